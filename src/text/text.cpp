@@ -1,0 +1,111 @@
+#include "text/text.h"
+
+#include <cstring>
+
+namespace lorvane {
+namespace {
+
+char fold(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when byte `pos` starts a character, given that `boundary` <= pos does. A byte below
+// 0x40 can only be a single-byte character, so the walk starts after the last such byte.
+bool is_char_start(std::string_view text, std::size_t boundary, std::size_t pos)
+{
+    std::size_t walk = pos;
+    while (walk > boundary && static_cast<unsigned char>(text[walk - 1]) >= 0x40)
+        --walk;
+    while (walk < pos)
+        walk += gbk_char_length(text, walk);
+    return walk == pos;
+}
+
+std::size_t find_exact(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+    std::size_t boundary = from;
+    std::size_t pos = from;
+    while (true) {
+        const void *hit = memmem(haystack.data() + pos, haystack.size() - pos, needle.data(), needle.size());
+        if (!hit)
+            return std::string_view::npos;
+        const auto found = static_cast<std::size_t>(static_cast<const char *>(hit) - haystack.data());
+        if (is_char_start(haystack, boundary, found))
+            return found;
+        // `found` is the second byte of a character, so `found + 1` starts the next one.
+        boundary = found + 1;
+        pos = found + 1;
+    }
+}
+
+std::size_t find_folded(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+    for (std::size_t pos = from; pos + needle.size() <= haystack.size(); pos += gbk_char_length(haystack, pos)) {
+        std::size_t i = 0;
+        while (i < needle.size() && fold(haystack[pos + i]) == fold(needle[i]))
+            ++i;
+        if (i == needle.size())
+            return pos;
+    }
+    return std::string_view::npos;
+}
+
+bool starts_with_space(std::string_view text)
+{
+    return text.starts_with(' ') || text.starts_with(kIdeographicSpace);
+}
+
+} // namespace
+
+std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from, bool ignore_case)
+{
+    if (from > haystack.size())
+        return std::string_view::npos;
+    if (needle.empty())
+        return from;
+    if (needle.size() > haystack.size() - from)
+        return std::string_view::npos;
+    return ignore_case ? find_folded(haystack, needle, from) : find_exact(haystack, needle, from);
+}
+
+Text replace_all(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return Text(text);
+    Text result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t hit = find_text(text, from, 0); hit != std::string_view::npos;
+         hit = find_text(text, from, start)) {
+        result.append(text.substr(start, hit - start));
+        result.append(to);
+        start = hit + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+Text trim_spaces(std::string_view text)
+{
+    while (starts_with_space(text))
+        text.remove_prefix(text.front() == ' ' ? 1 : kIdeographicSpace.size());
+    while (true) {
+        if (text.ends_with(' ')) {
+            text.remove_suffix(1);
+            continue;
+        }
+        // A trailing A1 A1 is a full-width space only when it starts a character.
+        if (text.ends_with(kIdeographicSpace)) {
+            const std::size_t pos = text.size() - kIdeographicSpace.size();
+            if (is_char_start(text, 0, pos)) {
+                text.remove_suffix(kIdeographicSpace.size());
+                continue;
+            }
+        }
+        break;
+    }
+    return Text(text);
+}
+
+} // namespace lorvane

@@ -1,0 +1,52 @@
+#pragma once
+// The one text type of the core: GBK (code page 936) bytes. Positions and lengths count bytes;
+// searches step over a double-byte character as one unit.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+using Text = std::string;
+// Raw bytes that are not meant as text (UTF-16 buffers, pictures, request bodies).
+using Bytes = std::string;
+
+inline constexpr std::string_view kIdeographicSpace = "\xA1\xA1"; // GBK full-width space
+
+// First byte of a GBK double-byte character.
+constexpr bool is_gbk_lead_byte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// Second byte of a GBK double-byte character.
+constexpr bool is_gbk_trail_byte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+// Length in bytes of the character that starts at `pos`: 2 for a lead byte followed by a trail
+// byte, else 1 (a lead byte before a space or at the end stands alone). `pos` must be inside
+// `text`.
+constexpr std::size_t gbk_char_length(std::string_view text, std::size_t pos)
+{
+    return is_gbk_lead_byte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+                   is_gbk_trail_byte(static_cast<unsigned char>(text[pos + 1]))
+               ? 2
+               : 1;
+}
+
+// Finds `needle` in `haystack` at a character boundary at or after byte `from` (itself a
+// boundary). With `ignore_case`, ASCII letters match either case; bytes of double-byte
+// characters never fold. Returns std::string_view::npos when absent; an empty needle is
+// found at `from`.
+std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from = 0,
+                      bool ignore_case = false);
+
+// Replaces every occurrence of `from` by `to`, scanning left to right at character boundaries.
+Text replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+// Removes half-width spaces and GBK full-width spaces at both ends.
+Text trim_spaces(std::string_view text);
+
+} // namespace lorvane
