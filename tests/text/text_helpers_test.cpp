@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetween,
     testing::Values(BetweenCase{"no_start_marker", "x y", "version=\"", "\"", 0, false, ""},
                     BetweenCase{"plain", "x version=\"1.3\" y", "version=\"", "\"", 0, false, "1.3"},
-                    BetweenCase{"quote_token", "x version=\"1.3\" y", "version=#\xD2\xFD\xBA\xC5", "\"", 0, false, "1.3"},
+                    BetweenCase{"quote_token", "x version=\"1.3\" y", "version=#\xD2\xFD\xBA\xC5", "\"", 0, false,
+                                "1.3"},
                     BetweenCase{"end_only_before_start", "\" version=\"1.3", "version=\"", "\"", 0, false, ""},
                     BetweenCase{"adjacent_markers", "<a></a>", "<a>", "</a>", 0, false, ""},
                     BetweenCase{"start_position", "<a>1</a><a>2</a>", "<a>", "</a>", 2, false, "2"},
@@ -83,11 +84,11 @@ TEST(Conversions, RoundTripGbkThroughUtf8)
 TEST(Conversions, InvalidBytesNeverCrashAndBecomeReplacements)
 {
     EXPECT_EQ(gbk_to_utf8("a\xFF"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(gbk_to_utf8("a\xD6"), "a\xEF\xBF\xBD");             // lone lead byte at the end
-    EXPECT_EQ(gbk_to_utf8("\xD6 x"), "\xEF\xBF\xBD x");            // lead byte before a space
-    EXPECT_EQ(utf8_to_gbk("a\xC3"), "a?");                         // cut UTF-8 sequence
-    EXPECT_EQ(utf8_to_gbk("\xF0\x9F\x98\x80"), "?");               // no GBK character for it
-    EXPECT_EQ(gbk_to_utf8(std::string("ab\0cd", 5)), "ab");        // a text ends at its zero byte
+    EXPECT_EQ(gbk_to_utf8("a\xD6"), "a\xEF\xBF\xBD");       // lone lead byte at the end
+    EXPECT_EQ(gbk_to_utf8("\xD6 x"), "\xEF\xBF\xBD x");     // lead byte before a space
+    EXPECT_EQ(utf8_to_gbk("a\xC3"), "a?");                  // cut UTF-8 sequence
+    EXPECT_EQ(utf8_to_gbk("\xF0\x9F\x98\x80"), "?");        // no GBK character for it
+    EXPECT_EQ(gbk_to_utf8(std::string("ab\0cd", 5)), "ab"); // a text ends at its zero byte
 }
 
 TEST(Conversions, Utf16BuffersEndWithAZeroUnit)
