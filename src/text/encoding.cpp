@@ -1,5 +1,7 @@
 #include "text/encoding.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <iconv.h>
 
 #include "text/gbk_codec.h"
@@ -14,7 +16,8 @@ std::string_view up_to_zero(std::string_view text)
 }
 
 // Decodes UTF-8; each byte that does not begin a well-formed sequence yields U+FFFD.
-template <typename Emit> void decode_utf8(std::string_view utf8, Emit &&emit)
+template <typename Emit>
+void decode_utf8(std::string_view utf8, Emit &&emit)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
     const std::size_t size = utf8.size();
@@ -68,7 +71,8 @@ void append_utf16(Bytes &out, char32_t cp)
 }
 
 // Decodes zero-terminated UTF-16LE; an unpaired surrogate yields U+FFFD.
-template <typename Emit> void decode_utf16(std::string_view utf16, Emit &&emit)
+template <typename Emit>
+void decode_utf16(std::string_view utf16, Emit &&emit)
 {
     const std::size_t units = utf16.size() / 2;
     auto unit_at = [&utf16](std::size_t k) {
@@ -95,36 +99,56 @@ bool is_gbk_page(int code_page)
     return code_page == kCodePageAnsi || code_page == kCodePageGbk;
 }
 
-// Converts between `from` and `to` with iconv; invalid input bytes become '?' and are skipped.
-Bytes iconv_convert(std::string_view input, const char *to, const char *from, bool *known = nullptr)
+// How iconv is to treat input it cannot convert: skip `unit` bytes (a whole UTF-16 unit, not
+// half of one) and write `replacement` in the target encoding instead.
+struct Unconvertible {
+    std::size_t unit;
+    std::string_view replacement;
+};
+
+constexpr Unconvertible kFromBytes{1, "?"};
+constexpr Unconvertible kFromBytesToUtf16{1, "\xFD\xFF"}; // U+FFFD
+constexpr Unconvertible kFromUtf16{2, "?"};
+
+// Converts between `from` and `to` with iconv. `*known` tells whether iconv knows both names;
+// when it does not, the result is empty.
+Bytes iconv_convert(std::string_view input, const char *to, const char *from, Unconvertible unconvertible,
+                    bool *known = nullptr)
 {
     iconv_t cd = iconv_open(to, from);
     if (known)
         *known = cd != reinterpret_cast<iconv_t>(-1);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return Bytes(input);
+        return {};
     Bytes out(input.size() * 4 + 16, '\0');
     char *in_ptr = const_cast<char *>(input.data());
     std::size_t in_left = input.size();
     char *out_ptr = out.data();
     std::size_t out_left = out.size();
+    auto grow = [&out, &out_ptr, &out_left] {
+        const std::size_t used = out.size() - out_left;
+        out.resize(out.size() * 2);
+        out_ptr = out.data() + used;
+        out_left = out.size() - used;
+    };
     while (in_left > 0) {
         if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1))
             break;
         if (errno == E2BIG) {
-            const std::size_t used = out.size() - out_left;
-            out.resize(out.size() * 2);
-            out_ptr = out.data() + used;
-            out_left = out.size() - used;
+            grow();
             continue;
         }
-        // EILSEQ or EINVAL: skip the offending byte.
-        ++in_ptr;
-        --in_left;
-        if (out_left == 0)
-            continue;
-        *out_ptr++ = '?';
-        --out_left;
+        // EILSEQ or EINVAL: skip the offending character, a surrogate pair as one.
+        std::size_t skip = std::min(unconvertible.unit, in_left);
+        if (skip == 2 && in_left >= 4 && (static_cast<unsigned char>(in_ptr[1]) & 0xFC) == 0xD8 &&
+            (static_cast<unsigned char>(in_ptr[3]) & 0xFC) == 0xDC)
+            skip = 4;
+        in_ptr += skip;
+        in_left -= skip;
+        if (out_left < unconvertible.replacement.size())
+            grow();
+        out_ptr = std::copy(unconvertible.replacement.begin(), unconvertible.replacement.end(), out_ptr);
+        out_left -= unconvertible.replacement.size();
     }
     out.resize(out.size() - out_left);
     iconv_close(cd);
@@ -145,7 +169,7 @@ Bytes multibyte_to_utf16(std::string_view text, int code_page, bool use_code_pag
         gbk::decode(text, emit);
     } else {
         const std::string name = "CP" + std::to_string(code_page);
-        out = iconv_convert(text, "UTF-16LE", name.c_str());
+        out = iconv_convert(text, "UTF-16LE", name.c_str(), kFromBytesToUtf16);
     }
     out.append(2, '\0');
     return out;
@@ -163,7 +187,7 @@ Text utf16_to_multibyte(std::string_view utf16, int code_page, bool use_code_pag
         Bytes terminated;
         decode_utf16(utf16, [&terminated](char32_t cp) { append_utf16(terminated, cp); });
         const std::string name = "CP" + std::to_string(code_page);
-        out = iconv_convert(terminated, name.c_str(), "UTF-16LE");
+        out = iconv_convert(terminated, name.c_str(), "UTF-16LE", kFromUtf16);
     }
     return Text(up_to_zero(out));
 }
@@ -206,7 +230,7 @@ Text charset_to_gbk(std::string_view bytes, std::string_view charset)
 {
     const std::string name(charset);
     bool known = false;
-    const Bytes utf8 = iconv_convert(bytes, "UTF-8", name.c_str(), &known);
+    const Bytes utf8 = iconv_convert(bytes, "UTF-8", name.c_str(), kFromBytes, &known);
     if (!known)
         return Text(bytes);
     Text out;

@@ -12,11 +12,13 @@ inline constexpr int kCodePageUtf8 = 65001;
 
 // UTF-16LE code units of `text` (read up to its first zero byte), then at least one zero unit.
 // The source is `code_page` when `use_code_page` is true, else UTF-8. Code pages other than
-// GBK (0, 936) and UTF-8 (65001) are read through iconv's "CP<n>".
+// GBK (0, 936) and UTF-8 (65001) are read through iconv's "CP<n>" (bytes it cannot read become
+// U+FFFD); a code page iconv does not know gives no characters, only the zero unit.
 Bytes multibyte_to_utf16(std::string_view text, int code_page, bool use_code_page);
 
 // The text of zero-terminated UTF-16LE `utf16` in `code_page` when `use_code_page` is true,
-// else in the system ANSI code page (GBK); cut at its first zero byte.
+// else in the system ANSI code page (GBK); cut at its first zero byte. A character the code page
+// lacks becomes '?'; a code page iconv does not know gives empty text.
 Text utf16_to_multibyte(std::string_view utf16, int code_page, bool use_code_page);
 
 // GBK to UTF-8 and back, each up to the first zero byte of its input.

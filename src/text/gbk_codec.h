@@ -17,7 +17,8 @@ void append_utf8(Text &out, char32_t code_point);
 // become U+FFFD: an undefined pair (lead and trail byte) yields one U+FFFD; a lead byte whose
 // next byte cannot be a trail byte yields U+FFFD and the next byte is read on its own; a lead
 // byte at the very end yields U+FFFD; 0xFF yields U+FFFD.
-template <typename Emit> void decode(std::string_view gbk, Emit &&emit);
+template <typename Emit>
+void decode(std::string_view gbk, Emit &&emit);
 
 // The Unicode character of one GBK character (one byte below 0x80, or lead and trail),
 // or U+FFFD when the pair is not defined.
@@ -28,7 +29,8 @@ char32_t decode_pair(unsigned char lead, unsigned char trail);
 // writes its default character.
 void append_gbk(Text &out, char32_t code_point);
 
-template <typename Emit> void decode(std::string_view gbk, Emit &&emit)
+template <typename Emit>
+void decode(std::string_view gbk, Emit &&emit)
 {
     const std::size_t size = gbk.size();
     for (std::size_t i = 0; i < size;) {

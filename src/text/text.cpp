@@ -39,13 +39,29 @@ std::size_t find_exact(std::string_view haystack, std::string_view needle, std::
     }
 }
 
+// True when `needle` matches at `pos`, ASCII letters in either case. The second byte of a
+// double-byte character is compared exactly: 0x41 to 0x5A and 0x61 to 0x7A are trail bytes too,
+// and folding them would make different Chinese characters equal.
+bool matches_folded(std::string_view haystack, std::size_t pos, std::string_view needle)
+{
+    for (std::size_t i = 0; i < needle.size();) {
+        if (gbk_char_length(needle, i) == 2) {
+            if (haystack[pos + i] != needle[i] || haystack[pos + i + 1] != needle[i + 1])
+                return false;
+            i += 2;
+        } else {
+            if (fold(haystack[pos + i]) != fold(needle[i]))
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 std::size_t find_folded(std::string_view haystack, std::string_view needle, std::size_t from)
 {
     for (std::size_t pos = from; pos + needle.size() <= haystack.size(); pos += gbk_char_length(haystack, pos)) {
-        std::size_t i = 0;
-        while (i < needle.size() && fold(haystack[pos + i]) == fold(needle[i]))
-            ++i;
-        if (i == needle.size())
+        if (matches_folded(haystack, pos, needle))
             return pos;
     }
     return std::string_view::npos;

@@ -44,13 +44,24 @@ INSTANTIATE_TEST_SUITE_P(
                     // "\xB0[" is one character whose second byte is '[': no marker starts there.
                     BetweenCase{"marker_inside_double_byte", "\xB0[a]x[a]y[/a]", "[a]", "[/a]", 0, false, "y"},
                     // A byte below 0x40 cannot be a second byte: "\xB0<" is two characters.
-                    BetweenCase{"lead_byte_before_ascii", "\xB0<b>1</b>", "<b>", "</b>", 0, false, "1"}),
+                    BetweenCase{"lead_byte_before_ascii", "\xB0<b>1</b>", "<b>", "</b>", 0, false, "1"},
+                    // B0 41 and B0 61 are two different characters; ignoring case must not fold
+                    // their second bytes into one.
+                    BetweenCase{"ignore_case_keeps_chinese_apart", "<\xB0\x41>1<\xB0\x61>2</\xB0\x61>", "<\xB0\x61>",
+                                "</\xB0\x61>", 0, true, "2"}),
     [](const testing::TestParamInfo<BetweenCase> &c) { return std::string(c.param.name); });
 
 TEST(TextBetweenGbk, SkipsTrailBytesThatLookLikeTheMarker)
 {
     // 0x81 0x40 is one character; its second byte is '@'.
     EXPECT_EQ(text_between("\x81@x@y@", "@", "@"), "y");
+}
+
+TEST(FindText, IgnoringCaseFoldsOnlyAsciiLetters)
+{
+    EXPECT_EQ(find_text("\xB0\x41", "\xB0\x61", 0, true), std::string_view::npos);
+    EXPECT_EQ(find_text("x\xB0\x41Q", "\xB0\x41q", 0, true), 1u);
+    EXPECT_EQ(find_text("xCOOKIE", "cookie", 0, true), 1u);
 }
 
 TEST(PercentEncode, KeepsSafeCharactersOnlyWhenAsked)
@@ -99,6 +110,30 @@ TEST(Conversions, Utf16BuffersEndWithAZeroUnit)
     EXPECT_EQ(utf16_to_multibyte(std::string("\x2D\x4E\0\0", 4), kCodePageUtf8, true), "\xE4\xB8\xAD");
     EXPECT_EQ(utf16_to_multibyte(std::string("\x2D\x4E\0\0", 4), 0, false), kZhong);
     EXPECT_EQ(utf16_to_multibyte(std::string("A\0\0\0B\0", 6), kCodePageGbk, true), "A");
+}
+
+TEST(Conversions, OtherCodePagesKeepUtf16Aligned)
+{
+    // A byte that code page 1252 does not define becomes one whole U+FFFD unit.
+    EXPECT_EQ(multibyte_to_utf16("a\x81z", 1252, true), std::string("a\0\xFD\xFFz\0\0\0", 8));
+    // A character that code page 1252 lacks becomes one '?', a surrogate pair too.
+    EXPECT_EQ(utf16_to_multibyte(std::string("\x2D\x4E"
+                                             "A\0\0\0",
+                                             6),
+                                 1252, true),
+              "?A");
+    EXPECT_EQ(utf16_to_multibyte(std::string("\x3D\xD8\x00\xDE"
+                                             "A\0\0\0",
+                                             8),
+                                 1252, true),
+              "?A");
+    EXPECT_EQ(utf16_to_multibyte(std::string("\xE9\0\0\0", 4), 1252, true), "\xE9");
+}
+
+TEST(Conversions, UnknownCodePageGivesNoCharacters)
+{
+    EXPECT_EQ(multibyte_to_utf16("AB", 12345, true), std::string("\0\0", 2));
+    EXPECT_EQ(utf16_to_multibyte(std::string("A\0B\0\0\0", 6), 12345, true), "");
 }
 
 TEST(Conversions, NamedCharsetToGbk)
