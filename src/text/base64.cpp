@@ -129,7 +129,7 @@ Bytes base64_decode(std::string_view text, bool strip_zero_bytes)
     // One that stopped at its first character carries none, and never takes bytes of the group
     // before it.
     if (last_stop < 5)
-        out.resize(out.size() - std::min<std::size_t>(static_cast<std::size_t>(5 - last_stop), 3));
+        out.erase(out.size() - std::min<std::size_t>(static_cast<std::size_t>(5 - last_stop), 3));
     return strip_zero_bytes ? strip_trailing_zero_bytes(out) : out;
 }
 

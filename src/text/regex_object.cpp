@@ -235,6 +235,11 @@ const RegexObject::Span *RegexObject::span(int match_number, int group) const
     return found.begin < 0 ? nullptr : &found;
 }
 
+const RegexObject::Span &RegexObject::whole_match(int match_number) const
+{
+    return spans_[static_cast<std::size_t>(match_number - 1) * static_cast<std::size_t>(group_count_ + 1)];
+}
+
 Text RegexObject::match_text(int match_number, long long *byte_offset) const
 {
     return text_of(match_number, 0, byte_offset);
@@ -257,7 +262,7 @@ Text RegexObject::text_of(int match_number, int group, long long *byte_offset) c
 
 void RegexObject::append_expansion(Text &out, std::string_view replacement, int match_number) const
 {
-    const Span &whole = *span(match_number, 0);
+    const Span &whole = whole_match(match_number);
     auto digit = [&replacement](std::size_t pos) {
         return pos < replacement.size() && replacement[pos] >= '0' && replacement[pos] <= '9' ? replacement[pos] - '0'
                                                                                               : -1;
@@ -311,7 +316,7 @@ Text RegexObject::replace(std::string_view replacement) const
     out.reserve(subject_.size());
     std::size_t copied = 0;
     for (int m = 1; m <= match_count(); ++m) {
-        const Span &whole = *span(m, 0);
+        const Span &whole = whole_match(m);
         const auto begin = static_cast<std::size_t>(whole.begin);
         if (begin > copied)
             out.append(subject_, copied, begin - copied);

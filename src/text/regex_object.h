@@ -56,6 +56,8 @@ private:
     // The span of `group` (0: the whole match) of match `match_number`; null when out of
     // range or when the group took no part.
     const Span *span(int match_number, int group) const;
+    // The span of match `match_number`, which must be in range.
+    const Span &whole_match(int match_number) const;
     Text text_of(int match_number, int group, long long *byte_offset) const;
     void append_expansion(Text &out, std::string_view replacement, int match_number) const;
 

@@ -1,6 +1,6 @@
 #include "text/text.h"
 
-#include <cstring>
+#include "text/byte_search.h"
 
 namespace lorvane {
 namespace {
@@ -27,10 +27,9 @@ std::size_t find_exact(std::string_view haystack, std::string_view needle, std::
     std::size_t boundary = from;
     std::size_t pos = from;
     while (true) {
-        const void *hit = memmem(haystack.data() + pos, haystack.size() - pos, needle.data(), needle.size());
-        if (!hit)
+        const std::size_t found = find_bytes(haystack, needle, pos);
+        if (found == std::string_view::npos)
             return std::string_view::npos;
-        const auto found = static_cast<std::size_t>(static_cast<const char *>(hit) - haystack.data());
         if (is_char_start(haystack, boundary, found))
             return found;
         // `found` is the second byte of a character, so `found + 1` starts the next one.
