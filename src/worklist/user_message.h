@@ -1,0 +1,23 @@
+#pragma once
+// A message box the GUI must show, as the core decides it: text, Windows style value and title.
+#include "text/text.h"
+
+namespace lorvane {
+
+namespace message_style {
+inline constexpr int kOk = 0;
+inline constexpr int kOkCancel = 1;
+inline constexpr int kError = 16;       // error icon, OK button
+inline constexpr int kInformation = 64; // information icon, OK button
+} // namespace message_style
+
+inline constexpr const char *kDefaultMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA"; // 信息：
+
+struct UserMessage {
+    Text text;
+    int style = message_style::kOk;
+    Text title = kDefaultMessageTitle;
+    friend bool operator==(const UserMessage &, const UserMessage &) = default;
+};
+
+} // namespace lorvane
