@@ -1,0 +1,76 @@
+#pragma once
+// RememberedSignIn: what the login window shows when it opens (the prefill), and what an
+// accepted sign-in leaves behind. The account and the "remember" choice live in marc.ini,
+// the password in the system's secret store. Where no store can be reached the account is
+// still remembered, and the user is told once (a notice the window shows where it can be
+// read).
+#include "signin/password_vault.h"
+#include "signin/settings_file.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lorvane::signin {
+
+// "系统密码库不可用，密码没有保存；账号已记住。"
+inline constexpr std::string_view kVaultWriteNotice =
+    "\xCF\xB5\xCD\xB3\xC3\xDC\xC2\xEB\xBF\xE2\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xAC\xC3\xDC\xC2\xEB\xC3\xBB\xD3\xD0\xB1\xA3"
+    "\xB4\xE6\xA3\xBB\xD5\xCB\xBA\xC5\xD2\xD1\xBC\xC7\xD7\xA1\xA1\xA3";
+// "系统密码库不可用，记住的密码无法读取。"
+inline constexpr std::string_view kVaultReadNotice =
+    "\xCF\xB5\xCD\xB3\xC3\xDC\xC2\xEB\xBF\xE2\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xAC\xBC\xC7\xD7\xA1\xB5\xC4\xC3\xDC\xC2\xEB"
+    "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xA1\xA3";
+
+// The login fields as the settings fill them.
+struct LoginPrefill {
+    enum class Remember {
+        Yes,       // "真": box ticked, account and password filled, focus on the login button
+        No,        // "假": box cleared, account filled (often empty), focus on the account
+        Unchanged, // anything else, or no file: the window keeps its design state
+    };
+    Remember remember = Remember::Unchanged;
+    Text account;
+    Text password; // GBK, up to its first zero byte; only with Yes
+};
+
+class RememberedSignIn final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RememberedSignIn)
+
+public:
+    RememberedSignIn(SettingsFile settings, std::unique_ptr<PasswordVault> vault, QObject *parent = nullptr);
+    ~RememberedSignIn() override;
+
+    const SettingsFile &settings() const { return settings_; }
+
+    // Reads marc.ini and, when the password is remembered, the secret store; `ready` gets the
+    // prefill (at once, or when the store has answered). A Base64 password of an older file
+    // is decoded for this prefill, moved into the store and blanked in the file.
+    void load(std::function<void(const LoginPrefill &)> ready);
+
+    // After an accepted sign-in, in the order of the file's keys: with `remember`, "真", the
+    // account and an empty "密码", and the password into the store; without, empty account and
+    // password, "假", and the store forgets the password. The file is then made owner-only.
+    // `saved` runs when the store has answered.
+    void save(bool remember, const Text &account, const Text &password, std::function<void()> saved = {});
+
+    // The notice for the user when the store could not be used, handed out once per run.
+    std::optional<Text> take_notice();
+
+Q_SIGNALS:
+    // A notice is waiting (emitted once, when the store first fails).
+    void notice_ready();
+
+private:
+    void note_problem(std::string_view notice);
+
+    SettingsFile settings_;
+    std::unique_ptr<PasswordVault> vault_;
+    std::optional<Text> pending_notice_;
+    bool notice_given_ = false;
+};
+
+} // namespace lorvane::signin

@@ -1,0 +1,48 @@
+#pragma once
+// SettingsFile: "marc.ini", the remembered sign-in, a profile file in GBK. It lives in the
+// user's configuration folder ($XDG_CONFIG_HOME/lorvane/marc.ini on Linux), readable by its
+// owner only. It never keeps the password itself: that is in the system's secret store
+// (password_vault.h); a Base64 password found in an older file is moved there and blanked.
+#include "text/text.h"
+
+#include <filesystem>
+
+namespace lorvane::signin {
+
+inline constexpr std::string_view kSettingsFileName = "marc.ini";
+
+// Section "密码选项", key "是否记住密码" with the values "真" and "假".
+inline constexpr std::string_view kPasswordSection = "\xC3\xDC\xC2\xEB\xD1\xA1\xCF\xEE";
+inline constexpr std::string_view kRememberKey = "\xCA\xC7\xB7\xF1\xBC\xC7\xD7\xA1\xC3\xDC\xC2\xEB";
+inline constexpr std::string_view kYes = "\xD5\xE6";
+inline constexpr std::string_view kNo = "\xBC\xD9";
+// Section "用户信息", keys "账号" and "密码".
+inline constexpr std::string_view kUserSection = "\xD3\xC3\xBB\xA7\xD0\xC5\xCF\xA2";
+inline constexpr std::string_view kAccountKey = "\xD5\xCB\xBA\xC5";
+inline constexpr std::string_view kPasswordKey = "\xC3\xDC\xC2\xEB";
+
+class SettingsFile final {
+public:
+    explicit SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    // marc.ini in the per-user configuration folder (Qt's generic configuration location,
+    // which follows XDG_CONFIG_HOME), folder created owner-only when missing.
+    static std::filesystem::path default_path();
+
+    const std::filesystem::path &path() const { return path_; }
+
+    // A missing file, section or key reads as `default_value`.
+    Text read(std::string_view section, std::string_view key, std::string_view default_value = {}) const;
+
+    // Creates the folder (owner-only) and the file when missing. False when nothing could be
+    // written; the old file is then unchanged.
+    bool write(std::string_view section, std::string_view key, std::string_view value) const;
+
+    // Makes the file readable and writable by its owner only; false when that failed.
+    bool restrict_to_owner() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace lorvane::signin
