@@ -1,0 +1,325 @@
+#include "service/loopback_server.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "service/task_pool.h"
+
+namespace lorvane::service {
+
+namespace {
+
+constexpr std::size_t kMaxThreads = 256;
+constexpr std::size_t kKeepAliveRequests = 1000;
+constexpr time_t kKeepAliveSeconds = 5;
+constexpr std::size_t kPayloadLimit = 64 * 1024;
+// A request that sends more than this (head and body together) loses its connection; the
+// payload limit above answers 413 well before for any honest client.
+constexpr std::size_t kRequestByteLimit = 1024 * 1024;
+constexpr std::size_t kHeadLimit = 64 * 1024;
+constexpr int kPollSliceMs = 50;
+
+std::string address_key(const std::string &address, int port)
+{
+    return address + ":" + std::to_string(port);
+}
+
+void socket_address(int fd, bool peer, std::string &address, int &port)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    auto *generic = reinterpret_cast<sockaddr *>(&storage);
+    const int result = peer ? getpeername(fd, generic, &length) : getsockname(fd, generic, &length);
+    address.clear();
+    port = -1;
+    if (result != 0)
+        return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (storage.ss_family == AF_INET) {
+        const auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (storage.ss_family == AF_INET6) {
+        const auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    }
+    address = text;
+}
+
+// Polls `fd` for `events` for up to `timeout_ms`, in slices so that a shutdown is noticed.
+// Returns the revents, 0 on time-out or shutdown.
+short poll_for(int fd, short events, long timeout_ms, const std::atomic<bool> &shutting_down)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!shutting_down.load()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return 0;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long>(left, kPollSliceMs)));
+        if (ready > 0)
+            return entry.revents;
+        if (ready < 0 && errno != EINTR)
+            return POLLERR;
+    }
+    return 0;
+}
+
+} // namespace
+
+struct LoopbackServer::Connection {
+    int fd = -1;
+    std::string remote_address;
+    int remote_port = -1;
+    std::string local_address;
+    int local_port = -1;
+    std::atomic<bool> dropped{false};
+    std::atomic<bool> reset{false};
+    std::string head;       // raw head of the current request while it is read
+    bool head_done = false; // the head is complete (the parser has seen the empty line)
+    std::size_t request_bytes = 0;
+};
+
+class LoopbackServer::ConnectionStream final : public httplib::Stream {
+public:
+    ConnectionStream(Connection &connection, const LoopbackServer &server, time_t read_timeout_sec,
+                     time_t write_timeout_sec)
+        : connection_(connection), server_(server), read_timeout_ms_(read_timeout_sec * 1000),
+          write_timeout_ms_(write_timeout_sec * 1000)
+    {
+    }
+
+    bool has_buffered() const { return position_ < buffer_.size(); }
+
+    bool is_readable() const override
+    {
+        return has_buffered() ||
+               (poll_for(connection_.fd, POLLIN, read_timeout_ms_, server_.shutting_down_) & (POLLIN | POLLHUP)) != 0;
+    }
+
+    bool is_writable() const override
+    {
+        return !connection_.dropped.load() &&
+               (poll_for(connection_.fd, POLLOUT, write_timeout_ms_, server_.shutting_down_) & POLLOUT) != 0;
+    }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (connection_.dropped.load())
+            return -1;
+        if (!has_buffered()) {
+            if ((poll_for(connection_.fd, POLLIN, read_timeout_ms_, server_.shutting_down_) &
+                 (POLLIN | POLLHUP | POLLERR)) == 0)
+                return -1;
+            buffer_.resize(4096);
+            const ssize_t got = ::recv(connection_.fd, buffer_.data(), buffer_.size(), 0);
+            if (got <= 0) {
+                buffer_.clear();
+                position_ = 0;
+                return got;
+            }
+            buffer_.resize(static_cast<std::size_t>(got));
+            position_ = 0;
+        }
+        const std::size_t count = std::min(size, buffer_.size() - position_);
+        connection_.request_bytes += count;
+        if (connection_.request_bytes > kRequestByteLimit)
+            return -1;
+        if (!connection_.head_done && connection_.head.size() + count <= kHeadLimit)
+            connection_.head.append(buffer_, position_, count);
+        std::memcpy(ptr, buffer_.data() + position_, count);
+        position_ += count;
+        return static_cast<ssize_t>(count);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        std::size_t sent = 0;
+        while (sent < size) {
+            if (connection_.dropped.load())
+                return -1;
+            if ((poll_for(connection_.fd, POLLOUT, write_timeout_ms_, server_.shutting_down_) & POLLOUT) == 0)
+                return -1;
+            const ssize_t done = ::send(connection_.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
+            if (done < 0) {
+                if (errno == EINTR || errno == EAGAIN)
+                    continue;
+                return -1;
+            }
+            sent += static_cast<std::size_t>(done);
+        }
+        return static_cast<ssize_t>(sent);
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        ip = connection_.remote_address;
+        port = connection_.remote_port;
+    }
+
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        ip = connection_.local_address;
+        port = connection_.local_port;
+    }
+
+    socket_t socket() const override { return connection_.fd; }
+
+private:
+    Connection &connection_;
+    const LoopbackServer &server_;
+    long read_timeout_ms_;
+    long write_timeout_ms_;
+    std::string buffer_;
+    std::size_t position_ = 0;
+};
+
+LoopbackServer::LoopbackServer()
+{
+    new_task_queue = [] { return new ElasticTaskPool(kMaxThreads); };
+    set_tcp_nodelay(true);
+    set_keep_alive_max_count(kKeepAliveRequests);
+    set_keep_alive_timeout(kKeepAliveSeconds);
+    set_payload_max_length(kPayloadLimit);
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    shut_down();
+}
+
+int LoopbackServer::bind_loopback(int port)
+{
+    const int bound = port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound < 0)
+        return -1;
+    // Debian's build listens with a backlog of 5, which leaves 20 simultaneous clients waiting
+    // on SYN retries.
+    ::listen(svr_sock_.load(), SOMAXCONN);
+    return bound;
+}
+
+void LoopbackServer::shut_down()
+{
+    {
+        std::lock_guard lock(mutex_);
+        shutting_down_ = true;
+    }
+    shutdown_signal_.notify_all();
+    stop();
+}
+
+void LoopbackServer::pause(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    std::unique_lock lock(mutex_);
+    shutdown_signal_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return shutting_down_.load(); });
+}
+
+LoopbackServer::Connection *LoopbackServer::find(const httplib::Request &request) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = connections_.find(address_key(request.remote_addr, request.remote_port));
+    return found == connections_.end() ? nullptr : found->second;
+}
+
+void LoopbackServer::drop_connection(const httplib::Request &request, bool reset)
+{
+    if (Connection *connection = find(request)) {
+        connection->reset = reset;
+        connection->dropped = true;
+    }
+}
+
+void LoopbackServer::stall_until_client_leaves(const httplib::Request &request)
+{
+    Connection *connection = find(request);
+    if (!connection)
+        return;
+    // POLLRDHUP: the client closed its side, which is how it gives up waiting.
+    while (!shutting_down_.load()) {
+        const short events = poll_for(connection->fd, POLLRDHUP, 1000, shutting_down_);
+        if (events & (POLLRDHUP | POLLHUP | POLLERR))
+            break;
+    }
+    connection->dropped = true;
+}
+
+std::string LoopbackServer::request_head(const httplib::Request &request) const
+{
+    const Connection *connection = find(request);
+    return connection ? connection->head : std::string();
+}
+
+bool LoopbackServer::wait_for_request(ConnectionStream &stream) const
+{
+    if (stream.has_buffered())
+        return true;
+    return (poll_for(stream.socket(), POLLIN, kKeepAliveSeconds * 1000, shutting_down_) &
+            (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+bool LoopbackServer::process_and_close_socket(socket_t sock)
+{
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+
+    Connection connection;
+    connection.fd = sock;
+    socket_address(sock, true, connection.remote_address, connection.remote_port);
+    socket_address(sock, false, connection.local_address, connection.local_port);
+    const std::string key = address_key(connection.remote_address, connection.remote_port);
+    {
+        std::lock_guard lock(mutex_);
+        connections_[key] = &connection;
+    }
+
+    ConnectionStream stream(connection, *this, read_timeout_sec_, write_timeout_sec_);
+    bool result = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0 && !shutting_down_.load() && wait_for_request(stream);
+         --left) {
+        connection.head.clear();
+        connection.head_done = false;
+        connection.request_bytes = 0;
+        bool closed = false;
+        result = process_request(
+            stream, left == 1 || shutting_down_.load(), closed, [&connection](httplib::Request &request) {
+                connection.head_done = true;
+                // Replies are never compressed, so every client sees the service's bytes as they
+                // are; request_head() still shows what the client asked for.
+                const std::string encodings = request.get_header_value("Accept-Encoding");
+                if (encodings.find("gzip") != std::string::npos || encodings.find("br") != std::string::npos ||
+                    encodings.find("deflate") != std::string::npos) {
+                    request.headers.erase("Accept-Encoding");
+                }
+            });
+        if (!result || closed || connection.dropped.load())
+            break;
+    }
+
+    {
+        std::lock_guard lock(mutex_);
+        connections_.erase(key);
+    }
+    if (connection.reset.load()) {
+        const linger abortive{1, 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    } else {
+        ::shutdown(sock, SHUT_RDWR);
+    }
+    ::close(sock);
+    return result;
+}
+
+} // namespace lorvane::service
