@@ -245,6 +245,9 @@ TransferOutcome perform_transfer(CURL *handle, const TransferOptions &options)
                           curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
                           set(handle, CURLOPT_NOPROGRESS, 0L);
     outcome.code = prepared ? curl_easy_perform(handle) : CURLE_FAILED_INIT;
+    // libcurl accepts a connection that ends inside the header block; no answer came.
+    if (outcome.ok() && !state.block_complete)
+        outcome.code = CURLE_GOT_NOTHING;
     outcome.stalled = state.stalled;
     outcome.stage = outcome.ok() ? TransferStage::ReadingBody : stage_of(handle, state, options);
     // Only a completed block can belong to the final response; a half-read one is dropped, and
