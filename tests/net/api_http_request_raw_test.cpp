@@ -4,6 +4,10 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "net/api_http_request.h"
 #include "net/http_failure.h"
 #include "raw_listener.h"
@@ -317,6 +321,7 @@ TEST_P(ApiFailure, WritesTheNumberedTextAndKeepsTheOutputs)
     a.response_body = "kept";
     EXPECT_EQ(ApiHttpRequest(listener.url("/"), a), "");
     EXPECT_EQ(a.status_text, c.expected_status);
+    EXPECT_FALSE(a.body_complete);
     EXPECT_EQ(a.send_cookies, "s=1");
     EXPECT_EQ(a.received_cookies, "kept");
     EXPECT_EQ(a.response_headers, "kept");
@@ -407,6 +412,7 @@ TEST_P(ApiBrokenBody, KeepsThePartialBodyAndTheStatus)
     a.timeout_seconds = 1;
     EXPECT_EQ(ApiHttpRequest(listener.url("/"), a), "<a>partial");
     EXPECT_EQ(a.status_text, "200 OK");
+    EXPECT_FALSE(a.body_complete); // the only sign that the body broke off
     EXPECT_EQ(a.response_body, "<a>partial");
     EXPECT_EQ(a.received_cookies, "s=1");
 }
@@ -421,6 +427,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApiBrokenBody,
                                                             listener.hang(10000);
                                                         }}),
                          [](const testing::TestParamInfo<BrokenBodyCase> &c) { return std::string(c.param.name); });
+
+TEST(ApiHttpRequestRaw, WholeAnswerIsReportedComplete)
+{
+    RawListener listener(RawListener::reply(kOk));
+    ApiHttpArguments a;
+    a.body_complete = false;
+    EXPECT_EQ(ApiHttpRequest(listener.url("/"), a), "ok");
+    EXPECT_TRUE(a.body_complete);
+}
+
+// A caller that gives up (a program closing) abandons an exchange whose answer is still on its
+// way; the answer would otherwise arrive whole.
+TEST(ApiHttpRequestRaw, CancelAbandonsTheExchangeBeforeTheLateAnswer)
+{
+    RawListener listener([](RawListener &l, int socket, const std::string &) {
+        l.hang(8000);
+        RawListener::send_all(socket, kOk);
+    });
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel = true;
+    });
+    ApiHttpArguments a;
+    a.cancel = &cancel;
+    EXPECT_EQ(ApiHttpRequest(listener.url("/"), a), "");
+    canceller.join();
+    EXPECT_EQ(a.status_text, http_failure::kNoResponse);
+    EXPECT_FALSE(a.body_complete);
+}
 
 } // namespace
 } // namespace lorvane
