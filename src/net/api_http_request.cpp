@@ -196,6 +196,7 @@ Text api_request_header_block(const ApiHttpArguments &a)
 Text ApiHttpRequest(std::string_view url, ApiHttpArguments &a)
 {
     namespace failure = http_failure;
+    a.body_complete = false;
     if (!net_internal::curl_ready())
         return fail(a, failure::kNoHttpService);
     if (!net_internal::is_http_url(url))
@@ -232,7 +233,9 @@ Text ApiHttpRequest(std::string_view url, ApiHttpArguments &a)
     options.stall_timeout_ms = timeout;
     options.follow_redirects = !a.disable_redirects;
     options.request_body_size = static_cast<long long>(verb == "HEAD" ? 0 : body.size());
+    options.cancel = a.cancel;
     net_internal::TransferOutcome outcome = net_internal::perform_transfer(handle, options);
+    a.body_complete = outcome.ok() && !outcome.header_block.empty();
     if (!outcome.ok()) {
         if (outcome.stage == TransferStage::NotSent)
             return fail(a, failure::kSend);

@@ -1,6 +1,8 @@
 #pragma once
 // ApiHttpRequest: one complete, synchronous HTTP or HTTPS exchange. Every call stands alone
 // (its own connection, nothing kept between calls), so many threads may call it at once.
+#include <atomic>
+
 #include "text/text.h"
 
 namespace lorvane {
@@ -28,6 +30,14 @@ struct ApiHttpArguments {
     bool complete_headers = true; // add the default lines the caller did not give
     Bytes body_bytes;             // request body as bytes; sent instead of `body_text` when given
     bool normalize_names = true;  // capitalise header names, drop lines without a colon
+    // Beyond the routine's own arguments, for callers that must know more than the status text
+    // tells or must give up early:
+    bool body_complete = false;                // out: the final response arrived whole, every
+                                               // byte of its body (a read failure keeps the
+                                               // status line in `status_text`)
+    const std::atomic<bool> *cancel = nullptr; // in: once another thread sets it, the exchange
+                                               // is abandoned within about a second and fails
+                                               // like a time-out at the step it reached
 };
 
 // Performs the exchange that `arguments` describe on `url` (an absolute http or https URL).

@@ -96,6 +96,8 @@ int on_connected(void *user, char *, char *, int, int)
 int on_progress(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
     auto *state = static_cast<TransferState *>(user);
+    if (state->options->cancel && state->options->cancel->load(std::memory_order_relaxed))
+        return 1;
     const Clock::time_point now = Clock::now();
     if (received != state->last_received || sent != state->last_sent) {
         state->last_received = received;

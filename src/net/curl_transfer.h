@@ -4,6 +4,7 @@
 // that makes no progress, and where in the exchange a failure struck.
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 
 #include "text/text.h"
@@ -57,6 +58,9 @@ struct TransferOptions {
     bool follow_redirects = true;
     // Size of the request body, to tell a half-sent request from a sent one.
     long long request_body_size = 0;
+    // Abort as soon as this reads true (checked whenever libcurl reports progress: often while
+    // bytes move, about once a second while none do); null: never.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // Each of these sets a group of options on `handle`; false when libcurl refused one.
