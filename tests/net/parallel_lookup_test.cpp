@@ -1,50 +1,52 @@
 // Many threads call ApiHttpRequest at once, as the lookups of a batch do: every call must get
-// its own answer whole.
+// its own answer, whole. Runs under ThreadSanitizer too; the listener is a bare socket so that
+// only the request routine's own code is watched.
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
 #include "net/api_http_request.h"
-#include "service/demo_data.h"
-#include "support/running_service.h"
+#include "raw_listener.h"
 #include "text/text_between.h"
 
 namespace lorvane {
 namespace {
 
-const Text kHit = "\xC3\xFC\xD6\xD0";          // 命中
-const Text kMiss = "\xCE\xB4\xC3\xFC\xD6\xD0"; // 未命中
+using test::RawListener;
+
+// Answers with the path of the request line between <a> and </a>.
+void echo_path(RawListener &, int socket, const std::string &request)
+{
+    const std::size_t start = request.find(' ') + 1;
+    const std::string path = request.substr(start, request.find(' ', start) - start);
+    const std::string body = "<a>" + path + "</a>";
+    RawListener::send_all(socket, "HTTP/1.1 200 OK\r\nSet-Cookie: p=" + path.substr(1) +
+                                      "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
 
 TEST(ParallelLookups, TwentyThreadsEachGetTheirOwnAnswers)
 {
-    test::RunningService service;
+    RawListener listener(echo_path);
     constexpr int kThreads = 20;
-    constexpr int kLookupsPerThread = 8;
-    const std::vector<std::string> isbns = service::demo_isbns(kThreads * kLookupsPerThread);
-    std::vector<Text> verdicts(isbns.size());
-    std::vector<Text> statuses(isbns.size());
-    std::vector<Text> records(isbns.size());
+    constexpr int kCallsPerThread = 5;
+    std::vector<ApiHttpArguments> results(kThreads * kCallsPerThread);
+    std::vector<Text> pages(results.size());
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int k = 0; k < kLookupsPerThread; ++k) {
-                const std::size_t i = static_cast<std::size_t>(t * kLookupsPerThread + k);
-                ApiHttpArguments a;
-                const Text page = ApiHttpRequest(service.base_url() + "/marc_t.asp?t=20241001&lx=1&id=" + isbns[i], a);
-                verdicts[i] = text_between(page, "<a>", "</a>");
-                records[i] = text_between(page, "<marc>", "</marc>");
-                statuses[i] = a.status_text;
+            for (int k = 0; k < kCallsPerThread; ++k) {
+                const std::size_t i = static_cast<std::size_t>(t * kCallsPerThread + k);
+                pages[i] = ApiHttpRequest(listener.url("/" + std::to_string(i)), results[i]);
             }
         });
     }
     for (std::thread &thread : threads)
         thread.join();
-    for (std::size_t i = 0; i < isbns.size(); ++i) {
-        EXPECT_EQ(statuses[i], "200 OK") << isbns[i];
-        const bool held = service::demo_holds(1, i);
-        EXPECT_EQ(verdicts[i], held ? kHit : kMiss) << isbns[i];
-        EXPECT_EQ(records[i], held ? Text(service::demo_record(1, i)) : Text()) << isbns[i];
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].status_text, "200 OK") << i;
+        EXPECT_EQ(text_between(pages[i], "<a>", "</a>"), "/" + std::to_string(i));
+        EXPECT_EQ(results[i].received_cookies, "p=" + std::to_string(i));
     }
 }
 

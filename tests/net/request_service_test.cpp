@@ -6,6 +6,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 #include "net/api_http_request.h"
 #include "net/com_http_request.h"
@@ -293,6 +295,38 @@ TEST(ComHttpRequestService, HangingServiceGivesNothing)
     a.timeout_seconds = 1;
     EXPECT_EQ(ComHttpRequest(service.base_url() + lookup_path(1, "9787500000001"), a), "");
     EXPECT_EQ(a.status_code, 0);
+}
+
+TEST(ApiHttpRequestService, TwentyParallelLookupsGetTheirOwnRecords)
+{
+    RunningService service;
+    constexpr int kThreads = 20;
+    constexpr int kLookupsPerThread = 8;
+    const std::vector<std::string> isbns = service::demo_isbns(kThreads * kLookupsPerThread);
+    std::vector<Text> verdicts(isbns.size());
+    std::vector<Text> statuses(isbns.size());
+    std::vector<Text> records(isbns.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kLookupsPerThread; ++k) {
+                const std::size_t i = static_cast<std::size_t>(t * kLookupsPerThread + k);
+                ApiHttpArguments a;
+                const Text page = ApiHttpRequest(service.base_url() + "/marc_t.asp?t=20241001&lx=1&id=" + isbns[i], a);
+                verdicts[i] = text_between(page, "<a>", "</a>");
+                records[i] = text_between(page, "<marc>", "</marc>");
+                statuses[i] = a.status_text;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < isbns.size(); ++i) {
+        EXPECT_EQ(statuses[i], "200 OK") << isbns[i];
+        const bool held = service::demo_holds(1, i);
+        EXPECT_EQ(verdicts[i], held ? kHit : kMiss) << isbns[i];
+        EXPECT_EQ(records[i], held ? Text(service::demo_record(1, i)) : Text()) << isbns[i];
+    }
 }
 
 } // namespace
