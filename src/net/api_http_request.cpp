@@ -138,6 +138,17 @@ std::string_view leading_characters(std::string_view text, std::size_t limit)
     return text.substr(0, end);
 }
 
+// Whether "<meta" (any case) occurs in `text`. A '<' byte always begins a character (it is no
+// second byte in GBK), so a byte search finds exactly what a character search would.
+bool has_meta_tag(std::string_view text)
+{
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        if (find_text(text.substr(at + 1, 4), "meta", 0, true) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::string_view up_to_zero(std::string_view bytes)
 {
     return bytes.substr(0, bytes.find('\0'));
@@ -148,8 +159,12 @@ std::string_view up_to_zero(std::string_view bytes)
 Text body_text_of(const Bytes &body)
 {
     Text text(up_to_zero(body));
+    // The pattern begins with "<meta" (case ignored); a page without one needs no search.
+    if (!has_meta_tag(std::string_view(text).substr(0, kCharsetWindow)))
+        return text;
+    const std::string_view window = leading_characters(text, kCharsetWindow);
     RegexObject regex;
-    regex.search(kCharsetPattern, leading_characters(text, kCharsetWindow));
+    regex.search(kCharsetPattern, window);
     const Text charset = regex.submatch_text(1, 1);
     if (charset.empty() || charset == "gbk" || charset == "gb2312")
         return text;
