@@ -13,7 +13,7 @@ constexpr double kLastDay = 2958466.0;  // the day after 31 December 9999
 constexpr std::size_t kPartLimit = 49;  // a 50-character buffer with its terminator
 
 // Days from 1 January 1970 to the given date of the proleptic Gregorian calendar.
-long long days_from_civil(long long y, unsigned m, unsigned d)
+constexpr long long days_from_civil(long long y, unsigned m, unsigned d)
 {
     y -= m <= 2 ? 1 : 0;
     const long long era = (y >= 0 ? y : y - 399) / 400;
@@ -36,7 +36,7 @@ void civil_from_days(long long z, int &year, int &month, int &day)
     year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-const long long kOleEpoch = days_from_civil(1899, 12, 30);
+constexpr long long kOleEpoch = days_from_civil(1899, 12, 30);
 
 const std::array<const char *, 7> kLongDays = {
     "\xD0\xC7\xC6\xDA\xC8\xD5", "\xD0\xC7\xC6\xDA\xD2\xBB", "\xD0\xC7\xC6\xDA\xB6\xFE", "\xD0\xC7\xC6\xDA\xC8\xFD",

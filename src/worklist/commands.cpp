@@ -1,0 +1,77 @@
+#include "worklist/commands.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "worklist/result_classification.h"
+#include "worklist/status_texts.h"
+
+namespace lorvane {
+namespace {
+
+// The text "无货,售光,电子书,获取ID出错" split at ",".
+constexpr std::array<std::string_view, 4> kStockKeywords = {
+    "\xCE\xDE\xBB\xF5",                   // 无货
+    "\xCA\xDB\xB9\xE2",                   // 售光
+    "\xB5\xE7\xD7\xD3\xCA\xE9",           // 电子书
+    "\xBB\xF1\xC8\xA1ID\xB3\xF6\xB4\xED", // 获取ID出错
+};
+
+} // namespace
+
+UserMessage count_rows(const ResultList &list)
+{
+    return {std::to_string(list.size()), message_style::kOk};
+}
+
+void check_all_rows(ResultList &list)
+{
+    list.set_all_checked(true);
+}
+
+void invert_checks(ResultList &list)
+{
+    list.invert_checks();
+}
+
+Text delete_checked_rows(ResultList &list, const Text &stamp)
+{
+    list.remove_checked_rows();
+    return status_deleted(stamp);
+}
+
+Text select_hits(ResultList &list, const Text &stamp)
+{
+    const std::size_t count = list.check_exactly_where(column::kResult, is_hit);
+    return status_selected_hits(stamp, count);
+}
+
+Text select_misses(ResultList &list, const Text &stamp)
+{
+    const std::size_t count = list.check_exactly_where(column::kResult, is_miss);
+    list.set_miss_count(count);
+    return status_selected_misses(stamp, count);
+}
+
+Text delete_rows_by_stock_status(ResultList &list, const Text &stamp)
+{
+    const std::size_t count = list.remove_rows_where(column::kStockStatus, [](std::string_view status) {
+        for (const std::string_view keyword : kStockKeywords) {
+            if (find_text(status, keyword) != std::string_view::npos)
+                return true;
+        }
+        return false;
+    });
+    return status_deleted_by_stock(stamp, count);
+}
+
+std::optional<UserMessage> delete_current_row(ResultList &list)
+{
+    const std::optional<RowId> current = list.current_row_id();
+    if (!current || !list.remove_row(*current))
+        return UserMessage{"\xC3\xBB\xD3\xD0\xD1\xA1\xD6\xD0\xD0\xD0", message_style::kOk}; // 没有选中行
+    return std::nullopt;
+}
+
+} // namespace lorvane

@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reads and writes of the work list (import and export).
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace lorvane {
+
+// The bytes of a regular file; nullopt when it cannot be opened or read.
+std::optional<Bytes> read_whole_file(const std::filesystem::path &path);
+
+// Replaces the content of `path` with `bytes`, creating the file when it does not exist. The
+// bytes go to a new file in the same folder first, which is then renamed over the target, so a
+// write that fails (no permission, full disk, a folder in the way) leaves an existing file as it
+// was and no temporary file behind. A replaced file keeps its permission bits. False on failure.
+bool replace_file_contents(const std::filesystem::path &path, std::string_view bytes);
+
+} // namespace lorvane

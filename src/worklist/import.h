@@ -1,0 +1,35 @@
+#pragma once
+// The ISBN import: the list is replaced by the lines of a text file, one row per line.
+#include <cstddef>
+#include <optional>
+
+#include "text/text.h"
+#include "worklist/file_dialog.h"
+#include "worklist/result_list.h"
+#include "worklist/user_message.h"
+
+namespace lorvane {
+
+// The question asked before the import (OK and Cancel, default title); only OK imports.
+UserMessage import_confirmation();
+
+// The dialog of the import: open, title 请选择欲导入的文本, filter 需采购的文本文件|*.txt, txt.
+FileDialogRequest import_dialog_request();
+
+struct ImportOutcome {
+    std::size_t rows = 0;
+    // 数据导入完毕! (information) after an import; 请选择txt文本! (error, titled 这样是不对的哦)
+    // when there was no text: no file chosen, an unreadable or empty file, or a zero first byte.
+    UserMessage message;
+};
+
+// Clears the list and fills it from the bytes of the chosen file (nullopt: none chosen): the
+// text is the bytes up to the first zero byte, cut into lines at CR LF (line_split.h), each line
+// a row with its number from 1 in column 0 and the line, untrimmed, in column 1.
+ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_bytes);
+
+// The whole import after the confirmation: clears the list first (a cancelled dialog leaves it
+// empty), asks for the file, reads it and imports it.
+ImportOutcome import_isbn_file(ResultList &list, const ChooseFile &choose_file);
+
+} // namespace lorvane

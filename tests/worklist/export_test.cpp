@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "support/test_paths.h"
+#include "worklist/export.h"
+#include "worklist/file_io.h"
+
+namespace lorvane {
+namespace {
+
+const Text kEmptyList =
+    "\xB3\xAC\xBC\xB6\xC1\xD0\xB1\xED\xBF\xF2\xBB\xB9\xCA\xC7\xBF\xD5\xB5\xC4\xC5\xB6!"; // 超级列表框还是空的哦!
+const Text kCancelled = "\xB5\xBC\xB3\xF6\xCA\xA7\xB0\xDC";                              // 导出失败
+const Text kSucceeded = "\xB5\xBC\xB3\xF6\xB3\xC9\xB9\xA6!";                             // 导出成功!
+const Text kFailed = "\xB5\xBC\xB3\xF6\xCA\xA7\xB0\xDC...";                              // 导出失败...
+
+void write_text(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+ChooseFile choose(const std::filesystem::path &path)
+{
+    return [path](const FileDialogRequest &) { return std::optional(path); };
+}
+
+std::size_t files_in(const std::filesystem::path &folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+TEST(Export, WritesTheCheckedCellsWithCrLfAndNothingElse)
+{
+    test::TemporaryFolder folder;
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    list.append_row({{1, "B"}}, false);
+    list.append_row({{1, "C"}}, true);
+    const ExportOutcome outcome = export_isbn(list, choose(folder / "isbn.txt"));
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.message, (UserMessage{kSucceeded, 0}));
+    EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "A\r\nC\r\n");
+    EXPECT_EQ(files_in(folder.path()), 1u);
+}
+
+TEST(Export, MarcRecordsKeepTheirControlBytesAndUnlookedRowsGiveEmptyLines)
+{
+    test::TemporaryFolder folder;
+    ResultList list;
+    const Text record = Text("00042nam0 22000", 15) + "\x1E"
+                                                      "001\x1F"
+                                                      "a\xD6\xD0\x1D";
+    list.append_row({{1, "1"}, {5, record}}, true);
+    list.append_row({{1, "2"}}, true);
+    FileDialogRequest seen;
+    const ExportOutcome outcome = export_marc(list, [&](const FileDialogRequest &request) {
+        seen = request;
+        return std::optional(folder / "marc.iso");
+    });
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(test::read_file_bytes(folder / "marc.iso"), record + "\r\n\r\n");
+    EXPECT_EQ(seen.mode, FileDialogRequest::Mode::Save);
+    EXPECT_EQ(seen.file_name, "marc.iso");
+    // 请输入欲导出的文本文件名
+    EXPECT_EQ(seen.title,
+              "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xFB\xB5\xBC\xB3\xF6\xB5\xC4\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE\xC3\xFB");
+}
+
+TEST(Export, NothingCheckedWritesAnEmptyFile)
+{
+    test::TemporaryFolder folder;
+    ResultList list;
+    list.append_row({{1, "A"}});
+    write_text(folder / "isbn.txt", "old content");
+    const ExportOutcome outcome = export_isbn(list, choose(folder / "isbn.txt"));
+    EXPECT_EQ(outcome.message.text, kSucceeded);
+    EXPECT_TRUE(std::filesystem::exists(folder / "isbn.txt"));
+    EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "");
+}
+
+TEST(Export, EmptyListShowsItsMessageWithoutADialog)
+{
+    ResultList list;
+    bool asked = false;
+    const ExportOutcome outcome = export_marc(list, [&](const FileDialogRequest &) {
+        asked = true;
+        return std::optional<std::filesystem::path>();
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(outcome.message, (UserMessage{kEmptyList, 16}));
+}
+
+TEST(Export, CancelledDialogReportsFailure)
+{
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    const ExportOutcome outcome =
+        export_isbn(list, [](const FileDialogRequest &) { return std::optional<std::filesystem::path>(); });
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message, (UserMessage{kCancelled, 0}));
+}
+
+TEST(Export, ExistingFileIsReplacedAndKeepsItsPermissions)
+{
+    test::TemporaryFolder folder;
+    write_text(folder / "isbn.txt", "a much longer old content than the new one");
+    std::filesystem::permissions(folder / "isbn.txt", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_read);
+    ResultList list;
+    list.append_row({{1, "N"}}, true);
+    EXPECT_TRUE(export_isbn(list, choose(folder / "isbn.txt")).written);
+    EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "N\r\n");
+    EXPECT_EQ(std::filesystem::status(folder / "isbn.txt").permissions(), std::filesystem::perms::owner_read |
+                                                                              std::filesystem::perms::owner_write |
+                                                                              std::filesystem::perms::group_read);
+}
+
+struct BadTarget {
+    const char *name;
+    std::filesystem::path (*make)(const test::TemporaryFolder &);
+};
+
+class ExportToBadTarget : public testing::TestWithParam<BadTarget> {};
+
+TEST_P(ExportToBadTarget, ReportsFailureAndLeavesNoTemporaryFile)
+{
+    test::TemporaryFolder folder;
+    const std::filesystem::path target = GetParam().make(folder);
+    const std::size_t before = files_in(folder.path());
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    const ExportOutcome outcome = export_isbn(list, choose(target));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message, (UserMessage{kFailed, 0}));
+    EXPECT_EQ(files_in(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportToBadTarget,
+    testing::Values(BadTarget{"empty_path", [](const test::TemporaryFolder &) { return std::filesystem::path(); }},
+                    BadTarget{"missing_folder",
+                              [](const test::TemporaryFolder &f) { return f / "no" / "such" / "isbn.txt"; }},
+                    BadTarget{"folder_in_the_way",
+                              [](const test::TemporaryFolder &f) {
+                                  std::filesystem::create_directory(f / "isbn.txt");
+                                  return f / "isbn.txt";
+                              }},
+                    BadTarget{"path_ends_in_slash", [](const test::TemporaryFolder &f) { return f.path() / ""; }}),
+    [](const testing::TestParamInfo<BadTarget> &c) { return std::string(c.param.name); });
+
+TEST(Export, FailingWriterLeavesTheOldFile)
+{
+    test::TemporaryFolder folder;
+    write_text(folder / "marc.iso", "precious");
+    ResultList list;
+    list.append_row({{5, "new"}}, true);
+    const ExportOutcome outcome =
+        write_checked_cells(list, 5, kMarcExportName, choose(folder / "marc.iso"),
+                            [](const std::filesystem::path &, std::string_view) { return false; });
+    EXPECT_EQ(outcome.message.text, kFailed);
+    EXPECT_EQ(test::read_file_bytes(folder / "marc.iso"), "precious");
+}
+
+// A full disk, made real with a file-size limit: the write fails part-way with EFBIG.
+TEST(Export, FullDiskLeavesTheOldFileWhole)
+{
+    test::TemporaryFolder folder;
+    write_text(folder / "marc.iso", "precious");
+    ResultList list;
+    list.append_row({{5, Text(1 << 20, 'm')}}, true);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExportOutcome outcome = export_marc(list, choose(folder / "marc.iso"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text, kFailed);
+    EXPECT_EQ(test::read_file_bytes(folder / "marc.iso"), "precious");
+    EXPECT_EQ(files_in(folder.path()), 1u);
+}
+
+TEST(Export, ReadOnlyFolderLeavesTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    test::TemporaryFolder folder;
+    write_text(folder / "isbn.txt", "precious");
+    std::filesystem::permissions(folder.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    const ExportOutcome outcome = export_isbn(list, choose(folder / "isbn.txt"));
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(outcome.message.text, kFailed);
+    EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "precious");
+}
+
+TEST(FileIo, ReadWholeFileRefusesFoldersAndMissingFiles)
+{
+    test::TemporaryFolder folder;
+    EXPECT_EQ(read_whole_file(folder.path()), std::nullopt);
+    EXPECT_EQ(read_whole_file(folder / "missing"), std::nullopt);
+    write_text(folder / "f", std::string("a\0b", 3));
+    EXPECT_EQ(read_whole_file(folder / "f"), std::string("a\0b", 3));
+}
+
+} // namespace
+} // namespace lorvane
