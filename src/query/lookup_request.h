@@ -1,0 +1,30 @@
+#pragma once
+// What one lookup sends and what it takes from the answer: the ISBN length rule, the lookup URL
+// and the two texts cut out of the reply.
+#include <optional>
+#include <string_view>
+
+#include "query/database_kind.h"
+#include "text/text.h"
+
+namespace lorvane {
+
+// The ISBN a lookup sends for the text of the ISBN cell: spaces (half-width and the GBK
+// full-width one) trimmed at both ends, then counted in bytes. 9 or fewer, or 16 or more:
+// nullopt (the row is marked 长度不符 and nothing is sent); 14 or 15: the first 13 bytes.
+std::optional<Text> lookup_isbn(std::string_view isbn_cell);
+
+// service_url + "/marc_t.asp?t=20241001&lx=" + lx + "&id=" + the ISBN percent-encoded (letters,
+// digits, '-' and '.' kept), so that '&', '#', '%' or spaces in a line cannot change the request.
+// A '/' ending `service_url` is not doubled.
+Text lookup_url(std::string_view service_url, DatabaseKind catalogue, std::string_view isbn);
+
+struct LookupReply {
+    Text verdict; // between the first <a> and the next </a>
+    Text record;  // between the first <marc> and the next </marc>
+};
+
+// Either part is empty when its markers are missing (case-sensitive, first occurrence).
+LookupReply parse_lookup_reply(std::string_view response);
+
+} // namespace lorvane

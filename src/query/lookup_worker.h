@@ -1,0 +1,34 @@
+#pragma once
+// LookupWorker: the lookup of one row, addressed by its id. It reads the row's ISBN, applies
+// the length rule, asks the service in the catalogue selected at that moment, writes the verdict
+// and the record into the row (both, even when empty), keeps its place for the hold, and gives
+// the place back on every path.
+#include <memory>
+
+#include "query/query_observer.h"
+#include "worklist/row_types.h"
+
+namespace lorvane::query_internal {
+
+class EngineCore;
+struct LookupTicket;
+
+class LookupWorker final {
+public:
+    // The place is already claimed and `ticket` begun (EngineCore::begin_lookup).
+    LookupWorker(EngineCore &core, RowId row, std::shared_ptr<LookupTicket> ticket);
+    ~LookupWorker(); // gives the place back if run() did not
+    LookupWorker(const LookupWorker &) = delete;
+    LookupWorker &operator=(const LookupWorker &) = delete;
+
+    void run();
+
+private:
+    void report(const LookupReport &report);
+
+    EngineCore &core_;
+    RowId row_;
+    std::shared_ptr<LookupTicket> ticket_;
+};
+
+} // namespace lorvane::query_internal

@@ -1,0 +1,64 @@
+#pragma once
+// What a QueryEngine tells the program around it (the main window, the command-line client).
+#include <cstddef>
+#include <optional>
+
+#include "query/database_kind.h"
+#include "text/text.h"
+#include "worklist/row_types.h"
+#include "worklist/user_message.h"
+
+namespace lorvane {
+
+// The main window's progress bar.
+struct ProgressState {
+    bool visible = false;
+    std::size_t maximum = 0;  // the row count when the batch started
+    std::size_t position = 0; // rows of the batch handed to lookups so far, counted in list order
+    friend bool operator==(const ProgressState &, const ProgressState &) = default;
+};
+
+enum class BatchKind {
+    QueryAll,      // every row (查全部, first pass of the four-catalogue run)
+    QuerySelected, // the checked rows (查选中, the miss commands, later passes)
+};
+
+struct BatchInfo {
+    BatchKind kind = BatchKind::QueryAll;
+    DatabaseKind catalogue = DatabaseKind::Acquisitions; // selected when the batch started
+    std::size_t rows = 0;                                // rows it means to look up
+};
+
+enum class LookupResult {
+    Answered,    // the reply's verdict (not empty) and record were written
+    WrongLength, // 长度不符 written, nothing sent
+    Failed,      // no whole reply, or no verdict in it: both cells written empty
+    Dropped,     // the row was deleted meanwhile; nothing written
+    Abandoned,   // the engine shut down first; nothing written
+};
+
+struct LookupReport {
+    RowId row{};
+    LookupResult result = LookupResult::Failed;
+    std::optional<DatabaseKind> catalogue; // of the request; none when nothing was sent
+    bool reached_service = false;          // an answer's headers arrived
+    Text status_text;                      // of the request: '200 OK' or a numbered failure text
+};
+
+// Callbacks run on the engine's own threads (batch and lookup threads), one at a time per
+// thread but several threads at once, with no lock of the engine held. An observer queues what
+// it hears for its own thread and returns; it may read the engine's state, but must not start
+// runs, pause, or wait on the engine from a callback.
+class QueryObserver {
+public:
+    virtual ~QueryObserver() = default;
+    virtual void status_changed(const Text & /*text*/) {}             // the status bar's second pane
+    virtual void progress_changed(const ProgressState & /*state*/) {} // the progress bar
+    virtual void catalogue_changed(DatabaseKind /*catalogue*/) {}     // turn this radio button on
+    virtual void thread_count_text_changed(const Text & /*text*/) {}  // the hidden thread-count box
+    virtual void message(const UserMessage & /*message*/) {}          // a message box to show
+    virtual void batch_started(const BatchInfo & /*batch*/) {}
+    virtual void lookup_finished(const LookupReport & /*report*/) {} // after its row was written
+};
+
+} // namespace lorvane

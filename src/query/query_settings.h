@@ -1,0 +1,33 @@
+#pragma once
+// How a QueryEngine runs: where the service is, and the waits of the batch runs. The defaults
+// are the desktop client's; tests shorten the waits, the command-line client drops the ones that
+// only let the window's rows settle.
+#include <chrono>
+#include <string>
+
+#include "text/text.h"
+
+namespace lorvane {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// How a batch learns that a place is free again.
+enum class RefillMode {
+    Immediate, // at once, when a lookup gives its place back
+    Polling,   // by looking at the running count every `poll` (the original's 500 ms loop)
+};
+
+struct QuerySettings {
+    std::string service_url;       // e.g. "http://127.0.0.1:8080"; paths are appended
+    Text thread_count_text = "20"; // the hidden thread-count box of the main window
+    Milliseconds hold{500};        // a lookup keeps its place this long after writing its row
+    RefillMode refill = RefillMode::Immediate;
+    Milliseconds poll{500};            // the limit check's interval with RefillMode::Polling
+    Milliseconds end_wait{3000};       // after a batch's end text, before the progress bar hides
+    Milliseconds step_pause{1000};     // between the steps of the four-catalogue run
+    Milliseconds switch_pause{50};     // after a miss command turned a catalogue other than 采访库 on
+    bool settle_between_passes = true; // the four-catalogue run waits for a pass's rows
+    int request_timeout_seconds = 0;   // 0: the request's own default (30 s)
+};
+
+} // namespace lorvane
