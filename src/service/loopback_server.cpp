@@ -188,6 +188,12 @@ LoopbackServer::LoopbackServer()
 {
     new_task_queue = [] { return new ElasticTaskPool(kMaxThreads); };
     set_tcp_nodelay(true);
+    // httplib's default also sets SO_REUSEPORT, which would let a second service share the
+    // port silently instead of failing to start.
+    set_socket_options([](socket_t sock) {
+        const int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     set_keep_alive_max_count(kKeepAliveRequests);
     set_keep_alive_timeout(kKeepAliveSeconds);
     set_payload_max_length(kPayloadLimit);
