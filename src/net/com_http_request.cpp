@@ -135,8 +135,10 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
         !net_internal::apply_redirects(handle, object.follow_redirects) ||
         !net_internal::apply_certificate_checks(handle) || !apply_credentials(handle, a))
         return false;
-    // The object's cookie store is used once cookies are sent through it.
-    if (a.send_cookies && curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "") != CURLE_OK)
+    // The object's cookie store is used when cookies are sent through it; the cookies it holds
+    // stay with the handle across calls. An empty cookie line switches the store on without a
+    // list of cookie files, which libcurl 7.88 would lose (unfreed) when the handle is reset.
+    if (a.send_cookies && curl_easy_setopt(handle, CURLOPT_COOKIELIST, "") != CURLE_OK)
         return false;
 
     std::vector<Text> lines;
@@ -156,7 +158,7 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
     options.follow_redirects = object.follow_redirects;
     options.request_body_size = static_cast<long long>(verb == "HEAD" ? 0 : body.size());
     outcome = net_internal::perform_transfer(handle, options);
-    // The header list must outlive the transfer; the handle forgets it before the next call.
+    // The header list dies with this call.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     return outcome.ok();
 }
