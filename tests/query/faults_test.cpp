@@ -1,0 +1,122 @@
+// Runs against a failing service: error replies, resets, no answer, cut-off and garbage bodies,
+// from some lookups to all of them. Every row ends with its true answer or, for a failed
+// request, empty verdict and record cells; the running count returns to 0; nothing hangs.
+#include <gtest/gtest.h>
+
+#include "engine_harness.h"
+#include "service/catalogue.h"
+#include "service/demo_data.h"
+#include "support/running_service.h"
+#include "worklist/result_classification.h"
+
+namespace lorvane {
+namespace {
+
+struct FaultCase {
+    service::FaultKind kind;
+    double rate;
+};
+
+std::string case_name(const testing::TestParamInfo<FaultCase> &c)
+{
+    return std::string(service::fault_kind_name(c.param.kind)) + "_" +
+           std::to_string(static_cast<int>(c.param.rate * 100));
+}
+
+class FaultMatrix : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultMatrix, EveryRowEndsAnsweredOrEmpty)
+{
+    const FaultCase &c = GetParam();
+    service::ServiceOptions options;
+    options.faults = {{c.kind, c.rate}};
+    options.random_seed = 7;
+    test::RunningService service(std::move(options));
+    ResultList list;
+    std::vector<std::string> lines = service::demo_isbns(24);
+    lines.push_back("12345");
+    test::import_lines(list, lines);
+
+    test::RecordingObserver observer;
+    QuerySettings settings = test::quick_settings(service.base_url());
+    settings.thread_count_text = "12";
+    settings.request_timeout_seconds = 1; // for the answers that never come
+    QueryEngine engine(list, settings, &observer);
+    engine.start_query_all();
+    ASSERT_TRUE(engine.wait_idle());
+    EXPECT_EQ(engine.active_lookups(), 0u);
+
+    const service::Catalogue &catalogue = service.service().catalogue(1);
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const Text isbn = list.cell(i, column::kIsbn);
+        const Text verdict = list.cell(i, column::kResult);
+        SCOPED_TRACE(isbn);
+        if (verdict.empty()) {
+            EXPECT_TRUE(list.cell(i, column::kMarc).empty());
+            ++failed;
+            continue;
+        }
+        const auto record = catalogue.find(isbn);
+        EXPECT_EQ(verdict, record ? kHitText : kMissText);
+        EXPECT_EQ(list.cell(i, column::kMarc), record.value_or(Text())); // never a cut record
+    }
+    EXPECT_EQ(list.cell(list.size() - 1, column::kResult), kWrongLengthText);
+
+    std::size_t reported_failed = 0;
+    for (const LookupReport &r : observer.lookups()) {
+        if (r.result != LookupResult::Failed)
+            continue;
+        ++reported_failed;
+        const bool answer_came = c.kind == service::FaultKind::error || c.kind == service::FaultKind::truncate ||
+                                 c.kind == service::FaultKind::garbage;
+        EXPECT_EQ(r.reached_service, answer_came) << r.status_text;
+    }
+    EXPECT_EQ(reported_failed, failed);
+    if (c.rate >= 1.0)
+        EXPECT_EQ(failed, lines.size() - 1);
+    else
+        EXPECT_LT(failed, lines.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultMatrix,
+    testing::Values(FaultCase{service::FaultKind::error, 0.3}, FaultCase{service::FaultKind::error, 1.0},
+                    FaultCase{service::FaultKind::reset, 0.3}, FaultCase{service::FaultKind::reset, 1.0},
+                    FaultCase{service::FaultKind::hang, 0.3}, FaultCase{service::FaultKind::hang, 1.0},
+                    FaultCase{service::FaultKind::truncate, 0.3}, FaultCase{service::FaultKind::truncate, 1.0},
+                    FaultCase{service::FaultKind::garbage, 0.3}, FaultCase{service::FaultKind::garbage, 1.0}),
+    case_name);
+
+// Several kinds of failure at once, through the four-catalogue run.
+TEST(FaultMix, FourCatalogueRunEndsWithEveryRowSettled)
+{
+    service::ServiceOptions options;
+    options.faults = {{service::FaultKind::error, 0.1},
+                      {service::FaultKind::reset, 0.1},
+                      {service::FaultKind::truncate, 0.1},
+                      {service::FaultKind::garbage, 0.1}};
+    options.random_seed = 11;
+    test::RunningService service(std::move(options));
+    ResultList list;
+    test::import_lines(list, service::demo_isbns(40));
+    QueryEngine engine(list, test::quick_settings(service.base_url()));
+    engine.four_catalogue_run();
+    ASSERT_TRUE(engine.wait_idle());
+    EXPECT_EQ(engine.active_lookups(), 0u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Text verdict = list.cell(i, column::kResult);
+        if (is_hit(verdict)) {
+            bool found = false;
+            for (int lx = 1; lx <= 4 && !found; ++lx)
+                found = service.service().catalogue(lx).find(list.cell(i, column::kIsbn)) ==
+                        std::optional<Bytes>(list.cell(i, column::kMarc));
+            EXPECT_TRUE(found) << "row " << i + 1;
+        } else {
+            EXPECT_TRUE(list.cell(i, column::kMarc).empty()) << "row " << i + 1;
+        }
+    }
+}
+
+} // namespace
+} // namespace lorvane
