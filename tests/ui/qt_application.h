@@ -2,6 +2,7 @@
 // Qt tests run under GoogleTest: one QApplication for the whole test program, created before
 // the first test and destroyed after the last. Add qt_application.cpp to a test's sources.
 #include <QApplication>
+#include <QTest>
 
 #include <functional>
 

@@ -1,0 +1,230 @@
+#include "app/main_window.h"
+
+#include "app/control_builder.h"
+#include "app/result_list_model.h"
+#include "ui/controls.h"
+#include "worklist/columns.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace lorvane::app {
+namespace {
+
+struct MenuItem {
+    MenuCommand command;
+    const char *text;
+};
+
+struct Menu {
+    const char *title; // spaces kept: they are part of the design
+    std::vector<MenuItem> items;
+};
+
+const std::vector<Menu> &menus()
+{
+    static const std::vector<Menu> all = {
+        {"       菜单       ", {{MenuCommand::ImportIsbn, "导入ISBN"}}},
+        {"操作",
+         {{MenuCommand::CountRows, "查询总数"},
+          {MenuCommand::CheckAll, "全部选中"},
+          {MenuCommand::InvertChecks, "反向选中"},
+          {MenuCommand::DeleteChecked, "删除选中"},
+          {MenuCommand::CheckHits, "选中已命中"},
+          {MenuCommand::CheckMisses, "选中未命中"}}},
+        {"       导出       ", {{MenuCommand::ExportMarc, "导出选中MARC"}, {MenuCommand::ExportIsbn, "导出选中ISBN"}}},
+        {"一键查询",
+         {{MenuCommand::RequeryAcquisitions, "查询采访库未命中"},
+          {MenuCommand::RequeryCalis, "查询Calis库未命中"},
+          {MenuCommand::RequeryNational, "查询国图库未命中"},
+          {MenuCommand::RequeryHistory, "查询历史库未命中"}}},
+        {"   查询操作    ", {{MenuCommand::Pause, "暂停"}, {MenuCommand::Resume, "恢复"}}},
+    };
+    return all;
+}
+
+// Status-bar panes: width and design text. Panes of width 0 are never visible.
+struct Pane {
+    int width;
+    const char *text;
+};
+constexpr std::array<Pane, 5> kPanes = {{
+    {60, "套录状态："},
+    {500, ""},
+    {0, "申请状态："},
+    {0, ""},
+    {0, "      自用版"},
+}};
+
+QGroupBox *make_group(QWidget *parent, const ControlSpec &spec)
+{
+    auto *group = place(new QGroupBox(parent), spec);
+    group->setTitle(QString::fromUtf8(spec.caption));
+    return group;
+}
+
+QLabel *make_label(QWidget *parent, const ControlSpec &spec)
+{
+    auto *label = make_control<QLabel>(parent, spec);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ResultList &list, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Lorvane"));
+    model_ = new ResultListModel(list, this);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientSize);
+    setCentralWidget(client);
+    build_controls(client);
+    build_hidden_controls(client);
+    build_menus();
+    build_status_bar();
+    // The window keeps its design size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build_controls(QWidget *client)
+{
+    QGroupBox *catalogues = make_group(client, {"分组框1", {8, 10, 248, 46}, true, "采访库"});
+    catalogues_[0] = make_control<QRadioButton>(catalogues, {"单选框_采访", {5, 18, 56, 24}, true, "采访库"});
+    catalogues_[1] = make_control<QRadioButton>(catalogues, {"单选框_calis", {63, 18, 64, 24}, true, "Calis库"});
+    catalogues_[2] = make_control<QRadioButton>(catalogues, {"单选框_国图", {126, 18, 56, 24}, true, "国图库"});
+    catalogues_[3] = make_control<QRadioButton>(catalogues, {"单选框_历史库", {185, 18, 56, 24}, true, "历史库"});
+    catalogues_[0]->setChecked(true);
+
+    QGroupBox *query = make_group(client, {"分组框2", {256, 10, 264, 46}, true, "查询"});
+    make_control<QPushButton>(query, {"按钮_开始采集", {16, 18, 48, 20}, true, "查全部"});
+    make_control<QPushButton>(query, {"按钮_查选中", {78, 18, 48, 20}, true, "查选中"});
+    make_control<QPushButton>(query, {"按钮_一键查询", {144, 16, 96, 24}, true, "四库自动查询"});
+
+    list_view_ = place(new QTableView(client), {"超级列表框1", {8, 57, 504, 419}});
+    list_view_->setModel(model_);
+    list_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_view_->setShowGrid(false);
+    list_view_->setWordWrap(false);
+    list_view_->setTextElideMode(Qt::ElideRight);
+    list_view_->verticalHeader()->hide();
+    list_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_view_->verticalHeader()->setDefaultSectionSize(list_view_->fontMetrics().height() + 4);
+    list_view_->horizontalHeader()->setSectionsClickable(true);
+    list_view_->horizontalHeader()->setHighlightSections(false);
+    list_view_->horizontalHeader()->setMinimumSectionSize(0);
+    list_view_->horizontalHeader()->setStretchLastSection(false);
+    list_view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (int column = 0; column < kColumnCount; ++column) {
+        set_column_width(column, column_infos()[static_cast<std::size_t>(column)].width);
+    }
+
+    details_ = place(new QPlainTextEdit(client), {"编辑框_详细信息", {8, 480, 520, 48}});
+    progress_ = place(new QProgressBar(client), {"进度条1", {8, 482, 504, 46}, false});
+
+    QGroupBox *threads = make_group(client, {"分组框3", {312, 80, 104, 40}, false, ""});
+    make_label(threads, {"线程数", {8, 8, 52, 24}, false, "线程数："});
+    thread_limit_ = make_control<QLineEdit>(threads, {"编辑框_线程数", {64, 8, 32, 24}, false, "20"});
+}
+
+void MainWindow::build_hidden_controls(QWidget *client)
+{
+    // The page container and what it holds: never shown, kept because handlers are bound to
+    // its buttons.
+    auto *pages = place(new QTabWidget(client), {"选择夹1", {380, 269, 100, 100}, false});
+    auto *page = new QWidget(pages);
+    pages->addTab(page, QString());
+    make_control<QPushButton>(page, {"删除选中", {16, 342, 60, 24}, false, "删除选中"});
+    make_control<QPushButton>(page, {"删除筛选", {9, 376, 70, 24}, false, "删除未命中"});
+    make_control<QPushButton>(page, {"按钮_删除选中行", {11, 416, 72, 24}, false, "删除选中行"});
+    make_control<QCheckBox>(page, {"选择框_打开网页", {12, 188, 104, 24}, false, "同步打开商品页"});
+    make_control<QCheckBox>(page, {"选择框_清空", {23, 296, 56, 16}, false, "清空"})->setChecked(true);
+
+    // The in-place cell editor sits in the container by design, but is shown over the list by
+    // itself, so it lives on the client area; 20 pixels high once the window is created.
+    cell_editor_ = make_control<QLineEdit>(client, {"编辑框1", {87, 130, 40, 16}, false});
+}
+
+void MainWindow::build_menus()
+{
+    for (const Menu &menu : menus()) {
+        QMenu *popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
+        for (const MenuItem &item : menu.items) {
+            QAction *action = popup->addAction(QString::fromUtf8(item.text));
+            const MenuCommand command = item.command;
+            actions_[static_cast<std::size_t>(command)] = action;
+            connect(action, &QAction::triggered, this, [this, command] { Q_EMIT menu_triggered(command); });
+        }
+    }
+}
+
+void MainWindow::build_status_bar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QString::fromUtf8("状态条1"));
+    bar->setSizeGripEnabled(false);
+    for (std::size_t i = 0; i < kPanes.size(); ++i) {
+        auto *pane = new QLabel(QString::fromUtf8(kPanes[i].text), bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(i));
+        pane->setTextFormat(Qt::PlainText);
+        if (kPanes[i].width == 0) {
+            pane->setFixedWidth(0);
+            pane->hide();
+        } else if (i == 0) {
+            pane->setFixedWidth(kPanes[i].width);
+        } else {
+            pane->setMinimumWidth(0);
+        }
+        // Pane 1 takes what the window leaves of its design width.
+        bar->addWidget(pane, i == 1 ? 1 : 0);
+    }
+}
+
+QRadioButton *MainWindow::catalogue_button(int catalogue) const
+{
+    return catalogue >= 1 && catalogue <= 4 ? catalogues_[static_cast<std::size_t>(catalogue - 1)] : nullptr;
+}
+
+void MainWindow::set_column_width(int column, int width)
+{
+    QHeaderView *header = list_view_->horizontalHeader();
+    if (width <= 0) {
+        header->hideSection(column);
+    } else {
+        header->showSection(column);
+        header->resizeSection(column, width);
+    }
+}
+
+int MainWindow::column_width(int column) const
+{
+    const QHeaderView *header = list_view_->horizontalHeader();
+    return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+}
+
+void MainWindow::show_status(std::string_view gbk_text)
+{
+    ui::set_pane_text(statusBar(), 1, gbk_text);
+}
+
+} // namespace lorvane::app

@@ -1,0 +1,94 @@
+#pragma once
+// MainWindow: the query window. Catalogue radio buttons, the query buttons, the report list
+// 超级列表框1 over the work list, the details box, the progress bar, the five-pane status bar,
+// the menu bar, and the hidden controls the code reads (the thread limit box, the in-place
+// cell editor). Standard look.
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace lorvane {
+class ResultList;
+}
+
+namespace lorvane::app {
+
+class ResultListModel;
+
+// The menu items, in menu order.
+enum class MenuCommand {
+    ImportIsbn,          // "导入ISBN"
+    CountRows,           // "查询总数"
+    CheckAll,            // "全部选中"
+    InvertChecks,        // "反向选中"
+    DeleteChecked,       // "删除选中"
+    CheckHits,           // "选中已命中"
+    CheckMisses,         // "选中未命中"
+    ExportMarc,          // "导出选中MARC"
+    ExportIsbn,          // "导出选中ISBN"
+    RequeryAcquisitions, // "查询采访库未命中"
+    RequeryCalis,        // "查询Calis库未命中"
+    RequeryNational,     // "查询国图库未命中"
+    RequeryHistory,      // "查询历史库未命中"
+    Pause,               // "暂停"
+    Resume,              // "恢复"
+};
+inline constexpr int kMenuCommandCount = 15;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+
+public:
+    explicit MainWindow(ResultList &list, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Design size of the area below the menu bar and above the status bar.
+    static constexpr QSize kClientSize{531, 532};
+
+    QAction *menu_action(MenuCommand command) const { return actions_[static_cast<std::size_t>(command)]; }
+    // The catalogue radio buttons: 采访库, Calis库, 国图库, 历史库 (lx 1 to 4).
+    QRadioButton *catalogue_button(int catalogue) const;
+    QTableView *report_list() const { return list_view_; } // 超级列表框1
+    ResultListModel *model() const { return model_; }
+    QPlainTextEdit *details() const { return details_; }          // 编辑框_详细信息
+    QProgressBar *progress() const { return progress_; }          // 进度条1
+    QLineEdit *thread_limit_box() const { return thread_limit_; } // 编辑框_线程数
+    QLineEdit *cell_editor() const { return cell_editor_; }       // 编辑框1
+
+    // Sets the width of a list column; 0 hides it (it still holds, sorts and moves its text).
+    void set_column_width(int column, int width);
+    int column_width(int column) const;
+
+    // Text of a status-bar pane (GBK); all messages go to pane 1.
+    void show_status(std::string_view gbk_text);
+
+Q_SIGNALS:
+    void menu_triggered(MenuCommand command);
+
+private:
+    void build_controls(QWidget *client);
+    void build_hidden_controls(QWidget *client);
+    void build_menus();
+    void build_status_bar();
+
+    ResultListModel *model_ = nullptr;
+    std::array<QAction *, kMenuCommandCount> actions_{};
+    std::array<QRadioButton *, 4> catalogues_{};
+    QTableView *list_view_ = nullptr;
+    QPlainTextEdit *details_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    QLineEdit *thread_limit_ = nullptr;
+    QLineEdit *cell_editor_ = nullptr;
+};
+
+} // namespace lorvane::app

@@ -1,0 +1,256 @@
+#include "app/result_list_model.h"
+
+#include "ui/qt_text.h"
+#include "worklist/columns.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lorvane::app {
+
+struct ResultListModel::Change {
+    enum class Kind { Rows, Cells, Current };
+    Kind kind = Kind::Cells;
+    std::size_t first = 0; // Cells: rows [first, last]
+    std::size_t last = 0;
+    ColumnMask columns = 0;
+    std::optional<std::size_t> current; // Current
+    bool scroll = false;
+
+    static Change rows()
+    {
+        Change change;
+        change.kind = Kind::Rows;
+        return change;
+    }
+    static Change cells(std::size_t first_row, std::size_t last_row, ColumnMask changed)
+    {
+        Change change;
+        change.first = first_row;
+        change.last = last_row;
+        change.columns = changed;
+        return change;
+    }
+    static Change current_row(std::optional<std::size_t> index, bool scroll_into_view)
+    {
+        Change change;
+        change.kind = Kind::Current;
+        change.current = index;
+        change.scroll = scroll_into_view;
+        return change;
+    }
+};
+
+class ResultListModel::Listener final : public ResultListObserver {
+public:
+    explicit Listener(ResultListModel &model) : model_(model) {}
+
+    void rows_inserted(IndexRange) override { model_.enqueue(Change::rows()); }
+    void rows_removed(std::span<const IndexRange>) override { model_.enqueue(Change::rows()); }
+    void reset(ResetCause) override { model_.enqueue(Change::rows()); }
+    void cells_changed(RowId, std::size_t index, ColumnMask columns) override
+    {
+        model_.enqueue(Change::cells(index, index, columns));
+    }
+    void marks_changed(IndexRange rows) override
+    {
+        if (rows.count > 0) {
+            model_.enqueue(Change::cells(rows.first, rows.first + rows.count - 1, column_bit(0)));
+        }
+    }
+    void current_row_changed(std::optional<std::size_t> index, bool scroll_into_view) override
+    {
+        model_.enqueue(Change::current_row(index, scroll_into_view));
+    }
+
+private:
+    ResultListModel &model_;
+};
+
+ResultListModel::ResultListModel(ResultList &list, QObject *parent)
+    : QAbstractTableModel(parent), list_(list), listener_(std::make_unique<Listener>(*this))
+{
+    for (int column = 0; column < kColumnCount; ++column) {
+        titles_[static_cast<std::size_t>(column)] = ui::qt_text(column_infos()[static_cast<std::size_t>(column)].title);
+    }
+    tick_.setSingleShot(true);
+    tick_.setInterval(kCoalesceMs);
+    connect(&tick_, &QTimer::timeout, this, &ResultListModel::apply_pending_changes);
+    list_.set_observer(listener_.get());
+    shown_rows_ = static_cast<int>(std::min<std::size_t>(list_.size(), std::numeric_limits<int>::max()));
+}
+
+ResultListModel::~ResultListModel()
+{
+    // Taking the list's lock, so no callback is running into this model afterwards.
+    list_.set_observer(nullptr);
+}
+
+void ResultListModel::enqueue(Change change)
+{
+    std::lock_guard lock(pending_mutex_);
+    pending_.push_back(change);
+    if (!tick_requested_) {
+        tick_requested_ = true;
+        QMetaObject::invokeMethod(this, &ResultListModel::schedule, Qt::QueuedConnection);
+    }
+}
+
+void ResultListModel::schedule()
+{
+    if (!tick_.isActive()) {
+        tick_.start();
+    }
+}
+
+void ResultListModel::apply_pending_changes()
+{
+    std::vector<Change> changes;
+    {
+        std::lock_guard lock(pending_mutex_);
+        changes.swap(pending_);
+        tick_requested_ = false;
+    }
+    tick_.stop();
+    if (changes.empty()) {
+        return;
+    }
+
+    const bool rows_changed =
+        std::any_of(changes.begin(), changes.end(), [](const Change &c) { return c.kind == Change::Kind::Rows; });
+    if (rows_changed) {
+        // Indices queued before a change of the rows are stale: re-read everything.
+        beginResetModel();
+        shown_rows_ = static_cast<int>(std::min<std::size_t>(list_.size(), std::numeric_limits<int>::max()));
+        endResetModel();
+    } else {
+        std::size_t first = std::numeric_limits<std::size_t>::max();
+        std::size_t last = 0;
+        ColumnMask columns = 0;
+        for (const Change &change : changes) {
+            if (change.kind == Change::Kind::Cells) {
+                first = std::min(first, change.first);
+                last = std::max(last, change.last);
+                columns |= change.columns;
+            }
+        }
+        if (columns != 0 && shown_rows_ > 0 && first < static_cast<std::size_t>(shown_rows_)) {
+            last = std::min(last, static_cast<std::size_t>(shown_rows_ - 1));
+            int first_column = 0;
+            while ((columns & column_bit(first_column)) == 0) {
+                ++first_column;
+            }
+            int last_column = kColumnCount - 1;
+            while ((columns & column_bit(last_column)) == 0) {
+                --last_column;
+            }
+            Q_EMIT dataChanged(index(static_cast<int>(first), first_column),
+                               index(static_cast<int>(last), last_column));
+        }
+    }
+
+    // Only the last move of the current row matters; after a reset it is re-applied anyway.
+    const auto last_current =
+        std::find_if(changes.rbegin(), changes.rend(), [](const Change &c) { return c.kind == Change::Kind::Current; });
+    if (last_current != changes.rend() || rows_changed) {
+        const std::optional<std::size_t> current =
+            last_current != changes.rend() ? last_current->current : list_.current_row();
+        const bool scroll = last_current != changes.rend() && last_current->scroll;
+        Q_EMIT current_row_changed(current ? static_cast<int>(*current) : -1, scroll);
+    }
+}
+
+int ResultListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : shown_rows_;
+}
+
+int ResultListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ResultListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= shown_rows_) {
+        return {};
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return ui::qt_text(list_.cell(row, index.column()));
+    case Qt::CheckStateRole:
+        if (index.column() == 0) {
+            return list_.is_checked(row) ? Qt::Checked : Qt::Unchecked;
+        }
+        return {};
+    case Qt::TextAlignmentRole: {
+        const bool centre = column_infos()[static_cast<std::size_t>(index.column())].alignment == Alignment::Centre;
+        return QVariant::fromValue(Qt::Alignment(centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter)));
+    }
+    default:
+        return {};
+    }
+}
+
+bool ResultListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole || index.row() >= shown_rows_) {
+        return false;
+    }
+    const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
+    if (!list_.set_checked(static_cast<std::size_t>(index.row()), checked)) {
+        return false;
+    }
+    // The view shows the new mark at once; the list's own notice follows on the next tick.
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT check_toggled(index.row(), checked ? 1 : 0);
+    return true;
+}
+
+Qt::ItemFlags ResultListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0) {
+        flags |= Qt::ItemIsUserCheckable;
+    }
+    return flags;
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole) {
+        return titles_[static_cast<std::size_t>(section)];
+    }
+    if (role == Qt::TextAlignmentRole) {
+        const bool centre = column_infos()[static_cast<std::size_t>(section)].alignment == Alignment::Centre;
+        return QVariant::fromValue(Qt::Alignment(centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter)));
+    }
+    return {};
+}
+
+Text ResultListModel::column_title(int column) const
+{
+    if (!is_valid_column(column)) {
+        return {};
+    }
+    return ui::gbk_text(titles_[static_cast<std::size_t>(column)]);
+}
+
+void ResultListModel::set_column_title(int column, std::string_view gbk_title)
+{
+    if (!is_valid_column(column)) {
+        return;
+    }
+    titles_[static_cast<std::size_t>(column)] = ui::qt_text(gbk_title);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+} // namespace lorvane::app

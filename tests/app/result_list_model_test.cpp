@@ -1,0 +1,191 @@
+// The report list's model over ResultList: checked by QAbstractItemModelTester, fed by real
+// threads.
+#include "app/result_list_model.h"
+#include "ui/qt_text.h"
+#include "worklist/result_list.h"
+
+#include "../ui/qt_application.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lorvane::app {
+namespace {
+
+using lorvane::test::wait_for;
+
+Text numbered_lines(int count)
+{
+    Text text;
+    for (int i = 0; i < count; ++i) {
+        text += "97870000" + std::to_string(10000 + i) + "\r\n";
+    }
+    return text;
+}
+
+class ResultListModelTest : public ::testing::Test {
+protected:
+    ResultListModelTest() : model(list), tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal) {}
+
+    ResultList list;
+    ResultListModel model;
+    QAbstractItemModelTester tester;
+};
+
+TEST_F(ResultListModelTest, ImportShowsTheRowsAfterOneReset)
+{
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    list.append_imported_lines(numbered_lines(50));
+    EXPECT_EQ(model.rowCount(), 0); // not before the tick
+    ASSERT_TRUE(wait_for([&] { return model.rowCount() == 50; }));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(model.data(model.index(49, 1)).toString(), QStringLiteral("9787000010049"));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::CheckStateRole).isValid());
+}
+
+TEST_F(ResultListModelTest, CheckBoxWritesTheMarkAndReportsTheToggleAfterwards)
+{
+    list.append_imported_lines(numbered_lines(5));
+    model.apply_pending_changes();
+    std::vector<std::pair<int, int>> toggles;
+    QObject::connect(&model, &ResultListModel::check_toggled, &model, [&](int row, int checked) {
+        EXPECT_EQ(list.is_checked(static_cast<std::size_t>(row)), checked == 1); // already changed
+        toggles.emplace_back(row, checked);
+    });
+    EXPECT_TRUE(model.flags(model.index(2, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(model.flags(model.index(2, 1)).testFlag(Qt::ItemIsUserCheckable));
+    ASSERT_TRUE(model.setData(model.index(2, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(list.is_checked(2));
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    ASSERT_TRUE(model.setData(model.index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(list.is_checked(2));
+    EXPECT_EQ(toggles, (std::vector<std::pair<int, int>>{{2, 1}, {2, 0}}));
+    EXPECT_FALSE(model.setData(model.index(2, 3), Qt::Checked, Qt::CheckStateRole));
+}
+
+TEST_F(ResultListModelTest, TwentyLookupThreadsWritingBecomeOneRepaint)
+{
+    list.append_imported_lines(numbered_lines(400));
+    model.apply_pending_changes();
+    const std::vector<RowId> ids = list.row_ids();
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    // The writers finish before the GUI thread looks at its events again.
+    std::vector<std::thread> lookups;
+    for (int t = 0; t < 20; ++t) {
+        lookups.emplace_back([&, t] {
+            for (std::size_t i = static_cast<std::size_t>(t); i < ids.size(); i += 20) {
+                list.set_cells_by_id(ids[i], {{3, "\xC3\xFC\xD6\xD0"}, {5, "record " + std::to_string(i)}});
+            }
+        });
+    }
+    for (std::thread &lookup : lookups) {
+        lookup.join();
+    }
+    ASSERT_TRUE(wait_for([&] { return changes.count() > 0; }));
+    ASSERT_EQ(changes.count(), 1);
+    const auto top_left = changes[0][0].value<QModelIndex>();
+    const auto bottom_right = changes[0][1].value<QModelIndex>();
+    EXPECT_EQ(top_left.row(), 0);
+    EXPECT_EQ(bottom_right.row(), 399);
+    EXPECT_EQ(top_left.column(), 3);
+    EXPECT_EQ(bottom_right.column(), 5);
+    EXPECT_EQ(model.data(model.index(399, 5)).toString(), QStringLiteral("record 399"));
+    EXPECT_EQ(model.data(model.index(7, 3)).toString(), QString::fromUtf8("命中"));
+}
+
+TEST_F(ResultListModelTest, DeletingAndSortingWhileThreadsWriteStaysConsistent)
+{
+    list.append_imported_lines(numbered_lines(300));
+    model.apply_pending_changes();
+    const std::vector<RowId> ids = list.row_ids();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> lookups;
+    for (int t = 0; t < 4; ++t) {
+        lookups.emplace_back([&, t] {
+            std::size_t round = 0;
+            while (!stop) {
+                const std::size_t i = (round++ * 4 + static_cast<std::size_t>(t)) % ids.size();
+                list.set_cell_by_id(ids[i], 3, "\xCE\xB4\xC3\xFC\xD6\xD0"); // 未命中; gone rows drop it
+            }
+        });
+    }
+    for (int round = 0; round < 5; ++round) {
+        list.set_checked_range({static_cast<std::size_t>(round), 20}, true);
+        list.remove_checked_rows();
+        list.reorder(
+            [](const RowSource &rows) {
+                std::vector<std::uint32_t> order(rows.size());
+                for (std::uint32_t i = 0; i < order.size(); ++i) {
+                    order[i] = static_cast<std::uint32_t>(order.size() - 1 - i);
+                }
+                return order;
+            },
+            CurrentAfterReorder::KeepIndex);
+        wait_for([] { return false; }, 40); // let ticks pass while the writers go on
+    }
+    stop = true;
+    for (std::thread &lookup : lookups) {
+        lookup.join();
+    }
+    ASSERT_TRUE(wait_for([&] { return model.rowCount() == static_cast<int>(list.size()); }));
+    EXPECT_EQ(model.rowCount(), 200);
+}
+
+TEST_F(ResultListModelTest, CurrentRowMovesAreReported)
+{
+    list.append_imported_lines(numbered_lines(10));
+    model.apply_pending_changes();
+    QSignalSpy moves(&model, &ResultListModel::current_row_changed);
+    list.set_current_row(4);
+    ASSERT_TRUE(wait_for([&] { return moves.count() > 0; }));
+    EXPECT_EQ(moves.last()[0].toInt(), 4);
+    list.set_current_row(std::nullopt);
+    ASSERT_TRUE(wait_for([&] { return moves.last()[0].toInt() == -1; }));
+}
+
+TEST_F(ResultListModelTest, HeaderTitlesAreRewritable)
+{
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    EXPECT_EQ(model.column_title(0), "\xD0\xF2\xBA\xC5");  // 序号
+    model.set_column_title(0, "\xD0\xF2\xBA\xC5\xA1\xFD"); // 序号↓
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("序号↓"));
+    EXPECT_EQ(model.column_title(0), "\xD0\xF2\xBA\xC5\xA1\xFD");
+    EXPECT_EQ(headers.count(), 1);
+    model.set_column_title(18, "x");
+    EXPECT_EQ(headers.count(), 1);
+}
+
+TEST(ResultListModel, GoingAwayWhileThreadsStillWriteIsSafe)
+{
+    ResultList list;
+    list.append_imported_lines(numbered_lines(100));
+    const std::vector<RowId> ids = list.row_ids();
+    std::atomic<bool> stop{false};
+    std::thread lookup([&] {
+        std::size_t i = 0;
+        while (!stop) {
+            list.set_cell_by_id(ids[i++ % ids.size()], 5, "x");
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        auto model = std::make_unique<ResultListModel>(list);
+        wait_for([] { return false; }, 5);
+    }
+    stop = true;
+    lookup.join();
+    wait_for([] { return false; }, 50); // queued calls for deleted models are dropped
+    SUCCEED();
+}
+
+} // namespace
+} // namespace lorvane::app
