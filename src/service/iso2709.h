@@ -46,7 +46,7 @@ struct FieldView {
     std::string_view data; // without the field terminator
 };
 
-// The fields the directory of `record` points at, in directory order. Entries that are not
+// The fields the directory of `record` points at, in directory order (views into `record`). Entries that are not
 // well formed or point outside the record are skipped; a record whose leader or directory
 // cannot be read gives no fields.
 std::vector<FieldView> read_fields(std::string_view record);

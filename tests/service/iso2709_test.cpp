@@ -32,7 +32,8 @@ TEST(RecordBuilder, LaysOutLeaderDirectoryAndTerminators)
 
 TEST(ReadFields, FindsEveryFieldThroughTheDirectory)
 {
-    const auto fields = read_fields(sample_record());
+    const Bytes record = sample_record();
+    const auto fields = read_fields(record);
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[0].tag, "001");
     EXPECT_EQ(fields[0].data, "ID1");
