@@ -105,7 +105,7 @@ bool build_header_list(const Text &block, net_internal::HeaderList &list)
     return net_internal::suppress_implicit_headers(list, lines);
 }
 
-// Step 22: status, cookies and Location from the final header block.
+// Status, cookies and Location from the final header block.
 void read_response_headers(const Text &block, ApiHttpArguments &a)
 {
     a.response_headers = block;
@@ -154,7 +154,7 @@ std::string_view up_to_zero(std::string_view bytes)
     return bytes.substr(0, bytes.find('\0'));
 }
 
-// Step 23: the body as text, converted when a meta tag declares a character set other than
+// The body as text, converted when a meta tag declares a character set other than
 // gbk or gb2312 (exact names; "GBK" is converted, which changes nothing).
 Text body_text_of(const Bytes &body)
 {
@@ -170,7 +170,8 @@ Text body_text_of(const Bytes &body)
         return text;
     std::string_view bytes = body;
     // A UTF-8 byte-order mark is no character of the page.
-    if (find_text(charset, "utf-8", 0, true) == 0 && charset.size() == 5 && bytes.starts_with("\xEF\xBB\xBF"))
+    const bool utf8 = charset.size() == 5 && find_text(charset, "utf-8", 0, true) == 0;
+    if (utf8 && bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     return Text(up_to_zero(charset_to_gbk(bytes, charset)));
 }

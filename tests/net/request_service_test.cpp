@@ -191,7 +191,7 @@ TEST(ApiHttpRequestService, ResetConnectionIsNoAnswer)
     EXPECT_EQ(a.status_text, http_failure::kNoResponse);
 }
 
-TEST(ApiHttpRequestService, TruncatedBodyKeepsTheStatusAndThePart)
+TEST(ApiHttpRequestService, TruncatedBodyKeepsTheStatusAndWhatCame)
 {
     RunningService service(failing(service::FaultKind::truncate));
     ApiHttpArguments a;
