@@ -113,6 +113,9 @@ std::optional<int> Application::on_login_window_created()
         seams_.apply_skin(*login_);
     }
     check_update_page_error();
+    if (!options_.login_notice.empty() && login_->message_line()->text().isEmpty()) {
+        ui::set_text(login_->message_line(), options_.login_notice);
+    }
     return std::nullopt;
 }
 

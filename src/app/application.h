@@ -49,6 +49,7 @@ struct ApplicationOptions {
     QString runtime_folder;              // where the single-instance lock lives
     std::filesystem::path settings_path; // marc.ini
     QString vault_key;                   // empty: the program's own entry in the secret store
+    Text login_notice;                   // GBK; shown in the login window's message line once it is usable (--demo)
 };
 
 class Application final : public QObject {

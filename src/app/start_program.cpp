@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/program_icon.h"
 #include "app/single_instance.h"
+#include "service/catalogue_service.h"
 #include "signin/settings_file.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace lorvane::app {
 namespace {
@@ -27,6 +29,14 @@ QStringList arguments_of(int argc, char **argv)
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// "演示账号：" name "，密码：" password, for the login window's message line.
+Text demo_account_notice()
+{
+    const service::Account demo = service::builtin_accounts().front();
+    return "\xD1\xDD\xCA\xBE\xD5\xCB\xBA\xC5\xA3\xBA" + demo.name + "\xA3\xAC\xC3\xDC\xC2\xEB\xA3\xBA" + demo.password;
 }
 
 } // namespace
@@ -47,10 +57,19 @@ int start_program(int argc, char **argv)
         print(stdout, QStringLiteral("Lorvane %1\n").arg(QStringLiteral(LORVANE_VERSION_TEXT)));
         return 0;
     }
+
+    // --demo: the catalogue service with its demo data, inside this process on a free
+    // loopback port, for as long as the program runs.
+    std::unique_ptr<service::CatalogueService> demo_service;
     if (line.demo) {
-        print(stderr, QStringLiteral("lorvane: --demo needs the built-in catalogue service, which this build "
-                                     "does not contain yet\n"));
-        return 2;
+        demo_service = std::make_unique<service::CatalogueService>(service::ServiceOptions{});
+        if (!demo_service->start()) {
+            print(stderr, QStringLiteral("lorvane: the demo catalogue service did not start: %1\n")
+                              .arg(QString::fromStdString(demo_service->error())));
+            return 1;
+        }
+        print(stdout,
+              QStringLiteral("Demo catalogue service on %1\n").arg(QString::fromStdString(demo_service->base_url())));
     }
 
     QApplication application(argc, argv);
@@ -62,6 +81,10 @@ int start_program(int argc, char **argv)
     ui::UiRuntime runtime;
     ApplicationOptions options;
     options.service_url = line.service_url.isEmpty() ? QStringLiteral(LORVANE_DEFAULT_SERVICE_URL) : line.service_url;
+    if (demo_service) {
+        options.service_url = QString::fromStdString(demo_service->base_url());
+        options.login_notice = demo_account_notice();
+    }
     options.runtime_folder = default_runtime_folder();
     options.settings_path = signin::SettingsFile::default_path();
     Application program(runtime, options);
@@ -75,6 +98,9 @@ int start_program(int argc, char **argv)
     });
     const int code = QApplication::exec();
     program.release_globals();
+    if (demo_service) {
+        demo_service->stop();
+    }
     return code;
 }
 

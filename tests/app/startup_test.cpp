@@ -243,6 +243,24 @@ TEST(Startup, ServiceErrorOnTheSecondReadIsShownInTheLoginWindow)
     EXPECT_EQ(program.login_window()->message_line()->text(), u("抱歉！与服务器断开了链接，或服务器正在维护！"));
 }
 
+TEST(Startup, DemoAccountIsShownInTheMessageLineUnlessTheServiceReportsAnError)
+{
+    lorvane::test::TemporaryFolder folder;
+    AppFixture fixture(folder);
+    fixture.options.login_notice = "demo / demo";
+    Application &program = fixture.make();
+    ASSERT_EQ(program.start(), std::nullopt);
+    EXPECT_EQ(program.login_window()->message_line()->text(), QStringLiteral("demo / demo"));
+
+    lorvane::test::TemporaryFolder other;
+    AppFixture failing(other);
+    failing.options.login_notice = "demo / demo";
+    failing.set_page("version=\"1.3\" %E9%94%99%E8%AF%AF");
+    Application &second = failing.make();
+    ASSERT_EQ(second.start(), std::nullopt);
+    EXPECT_EQ(second.login_window()->message_line()->text(), u("抱歉！与服务器断开了链接，或服务器正在维护！"));
+}
+
 TEST(Startup, EmptySecondReadReportsNothing)
 {
     lorvane::test::TemporaryFolder folder;
