@@ -47,6 +47,7 @@ void LookupWorker::run()
     if (!isbn) {
         const bool written = list.set_cell_by_id(row_, column::kResult, kWrongLengthText);
         outcome.result = written ? LookupResult::WrongLength : LookupResult::Dropped;
+        outcome.verdict = kWrongLengthText;
         report(outcome);
         core_.safe_point(*ticket_);
         return;
@@ -74,6 +75,7 @@ void LookupWorker::run()
         outcome.result = LookupResult::Dropped;
     else
         outcome.result = reply.verdict.empty() ? LookupResult::Failed : LookupResult::Answered;
+    outcome.verdict = reply.verdict;
     report(outcome);
 
     // The hold throttles the requests; it applies whatever the answer was.

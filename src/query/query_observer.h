@@ -42,6 +42,7 @@ struct LookupReport {
     LookupResult result = LookupResult::Failed;
     std::optional<DatabaseKind> catalogue; // of the request; none when nothing was sent
     bool reached_service = false;          // an answer's headers arrived
+    Text verdict;                          // what the result cell got (Answered, WrongLength)
     Text status_text;                      // of the request: '200 OK' or a numbered failure text
 };
 

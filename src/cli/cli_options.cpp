@@ -1,0 +1,172 @@
+#include "cli/cli_options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "query/query_engine.h"
+#include "text/encoding.h"
+
+namespace lorvane::cli {
+namespace {
+
+std::string lower_ascii(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+bool is_service_url(std::string_view url)
+{
+    return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
+}
+
+std::optional<int> thread_count(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kThreadCountBound)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<DatabaseKind> catalogue_from_argument(std::string_view argument)
+{
+    if (argument.size() == 1 && argument[0] >= '1' && argument[0] <= '4')
+        return database_kind_from_lx(argument[0] - '0');
+    const Text gbk = utf8_to_gbk(argument);
+    for (DatabaseKind kind : kAllCatalogues) {
+        const std::string_view caption = catalogue_caption(kind); // GBK
+        if (argument == caption || gbk == caption || lower_ascii(gbk) == lower_ascii(caption))
+            return kind;
+    }
+    if (lower_ascii(argument) == "calis")
+        return DatabaseKind::Calis;
+    return std::nullopt;
+}
+
+CommandLine parse_command_line(const std::vector<std::string> &arguments, const std::string &default_service)
+{
+    CommandLine line;
+    line.lookup.service_url = default_service;
+    if (arguments.empty()) {
+        line.error = "no command given";
+        return line;
+    }
+    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+        line.help = true;
+        return line;
+    }
+    if (arguments[0] != "lookup") {
+        line.error = "unknown command '" + arguments[0] + "'";
+        return line;
+    }
+
+    LookupOptions &o = line.lookup;
+    bool have_file = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (name.starts_with("--") && name.find('=') != std::string::npos) {
+            value = name.substr(name.find('=') + 1);
+            name.resize(name.find('='));
+        }
+        if (name == "--help" || name == "-h") {
+            line.help = true;
+            return line;
+        }
+        if (name == "--all-catalogues") {
+            if (value) {
+                line.error = "--all-catalogues takes no value";
+                return line;
+            }
+            o.all_catalogues = true;
+            continue;
+        }
+        if (!name.starts_with("-") || name == "-") {
+            if (have_file) {
+                line.error = "more than one ISBN file given ('" + name + "')";
+                return line;
+            }
+            o.isbn_file = name;
+            have_file = true;
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                line.error = name + " needs a value";
+                return line;
+            }
+            value = arguments[++i];
+        }
+        if (name == "--service") {
+            if (!is_service_url(*value)) {
+                line.error = "--service needs an http:// or https:// address, not '" + *value + "'";
+                return line;
+            }
+            o.service_url = *value;
+        } else if (name == "--catalogue") {
+            const auto kind = catalogue_from_argument(*value);
+            if (!kind) {
+                line.error = "unknown catalogue '" + *value + "' (1, 2, 3, 4, 采访库, calis, 国图库, 历史库)";
+                return line;
+            }
+            o.catalogue = *kind;
+        } else if (name == "--threads") {
+            const auto count = thread_count(*value);
+            if (!count) {
+                line.error = "--threads needs a whole number from 1 to " + std::to_string(kThreadCountBound);
+                return line;
+            }
+            o.threads = *count;
+        } else if (name == "--marc" || name == "--isbn" || name == "--misses" || name == "--report") {
+            if (value->empty()) {
+                line.error = name + " needs a file name";
+                return line;
+            }
+            auto &target = name == "--marc"     ? o.marc_file
+                           : name == "--isbn"   ? o.isbn_out
+                           : name == "--misses" ? o.misses_file
+                                                : o.report_file;
+            target = std::filesystem::path(*value);
+        } else {
+            line.error = "unknown option '" + name + "'";
+            return line;
+        }
+    }
+    if (!have_file)
+        line.error = "no ISBN file given";
+    return line;
+}
+
+std::string usage_text(const std::string &default_service)
+{
+    return "Usage: lorvane-cli lookup ISBNS.txt [options]\n"
+           "\n"
+           "Looks every line of ISBNS.txt (GBK text, one ISBN per CR LF line) up in a catalogue of the\n"
+           "MARC service, waits for every lookup, then writes the files asked for.\n"
+           "\n"
+           "Options:\n"
+           "  --service URL        the catalogue service (default " +
+           default_service +
+           ")\n"
+           "  --catalogue C        1|2|3|4 or 采访库|calis|国图库|历史库 (default 1, 采访库)\n"
+           "  --all-catalogues     all rows in 采访库, then the misses in Calis库, 国图库 and 历史库\n"
+           "  --threads N          parallel lookups, 1 to " +
+           std::to_string(kThreadCountBound) +
+           " (default 20)\n"
+           "  --marc FILE          MARC records of the hit rows, each followed by CR LF\n"
+           "  --isbn FILE          ISBN lines of the hit rows\n"
+           "  --misses FILE        ISBN lines of the miss rows (未命中 and 长度不符)\n"
+           "  --report FILE        one line per row: number, ISBN line, verdict, lx (tab-separated, GBK)\n"
+           "  --help               this text\n"
+           "\n"
+           "Exit status: 0 every row got a verdict or 长度不符; 3 some lookups failed (empty verdict in\n"
+           "the report); 2 no lookup reached the service; 1 bad usage, unreadable input or an output\n"
+           "file that could not be written.\n";
+}
+
+} // namespace lorvane::cli

@@ -1,0 +1,148 @@
+#include "cli/lookup_command.h"
+
+#include <chrono>
+
+#include "cli/progress_text.h"
+#include "cli/run_observer.h"
+#include "query/query_engine.h"
+#include "text/encoding.h"
+#include "worklist/commands.h"
+#include "worklist/export.h"
+#include "worklist/file_io.h"
+#include "worklist/import.h"
+#include "worklist/result_classification.h"
+
+namespace lorvane::cli {
+namespace {
+
+std::string shown(const std::filesystem::path &path)
+{
+    return "'" + path.string() + "'";
+}
+
+// The command-line client waits for every lookup of a pass before the next begins, so it leaves
+// out the pauses that only let the window's rows settle; the hold stays, it throttles requests.
+QuerySettings settings_for(const LookupOptions &options)
+{
+    QuerySettings settings;
+    settings.service_url = options.service_url;
+    settings.thread_count_text = std::to_string(options.threads);
+    settings.end_wait = Milliseconds(0);
+    settings.step_pause = Milliseconds(0);
+    settings.switch_pause = Milliseconds(0);
+    settings.settle_between_passes = true;
+    return settings;
+}
+
+// The checked rows' `column` to `path` by the export rules (cell + CR LF, list order), the file
+// replaced only once the new content is written whole.
+bool export_checked(const ResultList &list, int column, const std::filesystem::path &path)
+{
+    const ChooseFile to_path = [&path](const FileDialogRequest &) { return std::optional(path); };
+    return write_checked_cells(list, column, path.filename().string(), to_path).written;
+}
+
+Text report_text(const ResultList &list, const RunObserver &observer)
+{
+    Text text;
+    for (const RowId id : list.row_ids()) {
+        const std::optional<ResultRow> row = list.row_by_id(id);
+        if (!row)
+            continue;
+        const int lx = observer.answered_by(id);
+        text += row->cells[column::kNumber];
+        text += '\t';
+        text += row->cells[column::kIsbn];
+        text += '\t';
+        text += row->cells[column::kResult];
+        text += '\t';
+        if (lx != 0)
+            text += std::to_string(lx);
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct Output {
+    const std::optional<std::filesystem::path> &path;
+    int column;
+    bool hits; // the hit rows, else the miss rows
+};
+
+} // namespace
+
+int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
+{
+    std::optional<Bytes> bytes = read_whole_file(options.isbn_file);
+    if (!bytes) {
+        std::fprintf(err, "lorvane-cli: cannot read %s\n", shown(options.isbn_file).c_str());
+        return exit_status::kUsage;
+    }
+    ResultList list;
+    const ImportOutcome imported = import_isbn_bytes(list, std::move(bytes));
+    if (imported.rows == 0) {
+        std::fprintf(err, "lorvane-cli: %s: %s (the file is empty or begins with a zero byte)\n",
+                     shown(options.isbn_file).c_str(), gbk_to_utf8(imported.message.text).c_str());
+        return exit_status::kUsage;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    RunObserver observer(err, live, options.all_catalogues);
+    {
+        QueryEngine engine(list, settings_for(options), &observer);
+        engine.set_catalogue(options.catalogue);
+        if (options.all_catalogues)
+            engine.four_catalogue_run();
+        else
+            engine.start_query_all();
+        engine.wait_idle();
+    }
+    observer.finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    bool written = true;
+    for (const Output output :
+         {Output{options.marc_file, column::kMarc, true}, Output{options.isbn_out, column::kIsbn, true},
+          Output{options.misses_file, column::kIsbn, false}}) {
+        if (!output.path)
+            continue;
+        if (output.hits)
+            select_hits(list);
+        else
+            select_misses(list);
+        if (!export_checked(list, output.column, *output.path)) {
+            std::fprintf(err, "lorvane-cli: cannot write %s\n", shown(*output.path).c_str());
+            written = false;
+        }
+    }
+    if (options.report_file && !replace_file_contents(*options.report_file, report_text(list, observer))) {
+        std::fprintf(err, "lorvane-cli: cannot write %s\n", shown(*options.report_file).c_str());
+        written = false;
+    }
+
+    RunSummary summary;
+    summary.rows = list.size();
+    summary.lookups = observer.lookups();
+    summary.seconds = seconds;
+    for (const RowId id : list.row_ids()) {
+        const Text verdict = list.cell_by_id(id, column::kResult).value_or(Text());
+        if (verdict.empty())
+            ++summary.failed;
+        else if (is_miss(verdict))
+            ++summary.misses;
+        else if (is_hit(verdict))
+            ++summary.hits;
+    }
+    if (!live)
+        std::fprintf(err, "lorvane-cli: %s\n", summary_text(summary).c_str());
+
+    if (!written)
+        return exit_status::kUsage;
+    if (observer.requests() > 0 && observer.reached_service() == 0) {
+        std::fprintf(err, "lorvane-cli: no lookup reached the service at %s\n", options.service_url.c_str());
+        return exit_status::kNoService;
+    }
+    return summary.failed > 0 ? exit_status::kSomeFailed : exit_status::kAllAnswered;
+}
+
+} // namespace lorvane::cli

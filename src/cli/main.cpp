@@ -1,0 +1,28 @@
+// lorvane-cli: the lookups of the desktop client without a window, for scripts and servers.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/lookup_command.h"
+
+#ifndef LORVANE_SERVICE_URL
+#define LORVANE_SERVICE_URL "http://127.0.0.1:8080"
+#endif
+
+int main(int argc, char **argv)
+{
+    namespace cli = lorvane::cli;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const cli::CommandLine line = cli::parse_command_line(arguments, LORVANE_SERVICE_URL);
+    if (line.help) {
+        std::fputs(cli::usage_text(LORVANE_SERVICE_URL).c_str(), stdout);
+        return cli::exit_status::kAllAnswered;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "lorvane-cli: %s\nTry 'lorvane-cli --help'.\n", line.error.c_str());
+        return cli::exit_status::kUsage;
+    }
+    return cli::run_lookup(line.lookup, stderr, ::isatty(STDERR_FILENO) == 1);
+}

@@ -1,0 +1,104 @@
+#include "cli/run_observer.h"
+
+#include "text/encoding.h"
+#include "worklist/result_classification.h"
+
+namespace lorvane::cli {
+
+using Clock = std::chrono::steady_clock;
+
+RunObserver::RunObserver(std::FILE *out, bool live, bool all_catalogues)
+    : out_(out), live_(live), all_catalogues_(all_catalogues)
+{
+}
+
+void RunObserver::batch_started(const BatchInfo &batch)
+{
+    std::lock_guard lock(mutex_);
+    // Each pass keeps its own line.
+    if (live_ && drawn_)
+        std::fputc('\n', out_);
+    ++pass_;
+    label_ = gbk_to_utf8(catalogue_caption(batch.catalogue));
+    if (all_catalogues_)
+        label_ = "pass " + std::to_string(pass_) + "/4 " + label_;
+    counts_ = PassCounts{};
+    counts_.total = batch.rows;
+    pass_start_ = Clock::now();
+    draw_locked(true);
+}
+
+void RunObserver::lookup_finished(const LookupReport &report)
+{
+    std::lock_guard lock(mutex_);
+    ++lookups_;
+    if (report.catalogue) {
+        ++requests_;
+        if (report.reached_service)
+            ++reached_;
+    }
+    if (report.result == LookupResult::Answered && report.catalogue)
+        answered_by_[report.row] = lx_of(*report.catalogue);
+    else
+        answered_by_.erase(report.row);
+
+    ++counts_.done;
+    if (report.verdict.empty())
+        ++counts_.failed;
+    else if (is_miss(report.verdict))
+        ++counts_.misses;
+    else if (is_hit(report.verdict))
+        ++counts_.hits;
+    draw_locked(false);
+}
+
+void RunObserver::draw_locked(bool force)
+{
+    if (!live_)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (!force && drawn_ && now - last_draw_ < std::chrono::milliseconds(100) && counts_.done < counts_.total)
+        return;
+    const double elapsed = std::chrono::duration<double>(now - pass_start_).count();
+    // Back to the start of the line, the text, then clear what an earlier, longer text left.
+    std::fprintf(out_, "\r%s\x1B[K", progress_text(label_, counts_, elapsed).c_str());
+    std::fflush(out_);
+    last_draw_ = now;
+    drawn_ = true;
+}
+
+void RunObserver::finish()
+{
+    std::lock_guard lock(mutex_);
+    if (live_ && drawn_) {
+        std::fputc('\n', out_);
+        std::fflush(out_);
+    }
+}
+
+int RunObserver::answered_by(RowId row) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = answered_by_.find(row);
+    return found == answered_by_.end() ? 0 : found->second;
+}
+
+std::size_t RunObserver::lookups() const
+{
+    std::lock_guard lock(mutex_);
+    return lookups_;
+}
+
+std::size_t RunObserver::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t RunObserver::reached_service() const
+{
+    std::lock_guard lock(mutex_);
+    return reached_;
+}
+
+} // namespace lorvane::cli
