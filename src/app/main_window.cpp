@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/control_builder.h"
+#include "app/report_list_events.h"
 #include "app/result_list_model.h"
 #include "ui/controls.h"
 #include "worklist/columns.h"
@@ -97,6 +98,8 @@ MainWindow::MainWindow(ResultList &list, QWidget *parent) : QMainWindow(parent)
     setCentralWidget(client);
     build_controls(client);
     build_hidden_controls(client);
+    list_events_ = new ReportListEvents(*list_view_, *model_, list);
+    cell_editor_->installEventFilter(this);
     build_menus();
     build_status_bar();
     // The window keeps its design size.
@@ -104,6 +107,14 @@ MainWindow::MainWindow(ResultList &list, QWidget *parent) : QMainWindow(parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cell_editor_ && event->type() == QEvent::FocusOut) {
+        Q_EMIT cell_editor_focus_lost();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::build_controls(QWidget *client)
 {

@@ -22,6 +22,7 @@ class ResultList;
 
 namespace lorvane::app {
 
+class ReportListEvents;
 class ResultListModel;
 
 // The menu items, in menu order.
@@ -60,6 +61,8 @@ public:
     QRadioButton *catalogue_button(int catalogue) const;
     QTableView *report_list() const { return list_view_; } // 超级列表框1
     ResultListModel *model() const { return model_; }
+    // The list's events and what it offers the handlers (hit test, item position, redraw).
+    ReportListEvents *list_events() const { return list_events_; }
     QPlainTextEdit *details() const { return details_; }          // 编辑框_详细信息
     QProgressBar *progress() const { return progress_; }          // 进度条1
     QLineEdit *thread_limit_box() const { return thread_limit_; } // 编辑框_线程数
@@ -74,6 +77,11 @@ public:
 
 Q_SIGNALS:
     void menu_triggered(MenuCommand command);
+    // The in-place cell editor 编辑框1 lost the focus.
+    void cell_editor_focus_lost();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build_controls(QWidget *client);
@@ -82,6 +90,7 @@ private:
     void build_status_bar();
 
     ResultListModel *model_ = nullptr;
+    ReportListEvents *list_events_ = nullptr;
     std::array<QAction *, kMenuCommandCount> actions_{};
     std::array<QRadioButton *, 4> catalogues_{};
     QTableView *list_view_ = nullptr;
