@@ -13,10 +13,10 @@
 namespace lorvane::app {
 
 ReportListEvents::ReportListEvents(QTableView &view, ResultListModel &model, ResultList &list)
-    : QObject(&view), view_(view), model_(model), list_(list)
+    : QObject(&view), view_(view), view_object_(&view), viewport_(view.viewport()), model_(model), list_(list)
 {
     view_.installEventFilter(this);
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     connect(view_.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { on_view_current_changed(current.isValid() ? current.row() : -1); });
     connect(view_.horizontalHeader(), &QHeaderView::sectionClicked, this, &ReportListEvents::header_clicked);
@@ -99,11 +99,13 @@ bool ReportListEvents::redraw_enabled() const
 
 bool ReportListEvents::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view_.viewport()) {
+    // Only pointers are compared before the event's type is known: the filter also sees the
+    // events of a view that is being destroyed.
+    if (watched == viewport_) {
         const auto type = event->type();
         if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint point = view_.viewport()->mapTo(&view_, mouse->position().toPoint());
+            const QPoint point = viewport_->mapTo(&view_, mouse->position().toPoint());
             const int modifiers = modifier_bits(mouse->modifiers());
             // Each is reported after the list has handled the mouse itself (the current row
             // moves on the press, a check box toggles on the release).
@@ -121,7 +123,7 @@ bool ReportListEvents::eventFilter(QObject *watched, QEvent *event)
         }
         return QObject::eventFilter(watched, event);
     }
-    if (watched == &view_ && event->type() == QEvent::KeyPress) {
+    if (watched == view_object_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             // The space bar toggles the check box of the focused row, wherever the focus cell is.

@@ -63,6 +63,8 @@ private:
     void on_list_current_changed(int row, bool scroll_into_view);
 
     QTableView &view_;
+    QObject *view_object_;
+    QWidget *viewport_;
     ResultListModel &model_;
     ResultList &list_;
     bool applying_ = false; // the code, not the user, moves the current row
