@@ -170,11 +170,18 @@ TEST(QueryAll, StartsEveryRowWithinTheLimitAndEndsBeforeTheLastLookupsFinish)
     EXPECT_EQ(test::without_stamp(statuses[1]), status_query_all_started("", "\xB2\xC9\xB7\xC3\xBF\xE2"));
     EXPECT_EQ(test::without_stamp(statuses[2]), status_query_all_finished("", "\xB2\xC9\xB7\xC3\xBF\xE2"));
 
+    // Shown, then the starts in increasing order up to the 45th (lookups that refill their own
+    // place report their starts too, so one may overtake another and the earlier one is left
+    // out), then hidden.
     const auto progress = observer.progress();
-    ASSERT_EQ(progress.size(), 47u); // shown, 45 starts, hidden
+    ASSERT_GE(progress.size(), 3u);
     EXPECT_EQ(progress.front(), (ProgressState{true, 45, 0}));
-    for (std::size_t i = 1; i <= 45; ++i)
-        EXPECT_EQ(progress[i], (ProgressState{true, 45, i}));
+    for (std::size_t i = 1; i + 1 < progress.size(); ++i) {
+        EXPECT_TRUE(progress[i].visible);
+        EXPECT_EQ(progress[i].maximum, 45u);
+        EXPECT_GT(progress[i].position, progress[i - 1].position);
+    }
+    EXPECT_EQ(progress[progress.size() - 2].position, 45u);
     EXPECT_EQ(progress.back(), (ProgressState{false, 45, 45}));
     for (std::size_t i = 0; i < list.size(); ++i)
         EXPECT_NE(classify_result(list.cell(i, column::kResult)), Verdict::Neither) << "row " << i + 1;
