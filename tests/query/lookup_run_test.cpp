@@ -109,6 +109,35 @@ TEST(QueryAll, LooksUpInTheCatalogueSelectedWhenTheUrlIsBuilt)
     EXPECT_EQ(test::without_stamp(observer.statuses().at(1)), status_query_all_started("", "calis\xBF\xE2")); // calis库
 }
 
+// A lookup reads the catalogue when it builds its URL: switching during a run changes the
+// catalogue of the lookups that start afterwards.
+TEST(QueryAll, SwitchingCataloguesDuringARunAppliesToLaterLookups)
+{
+    service::ServiceOptions options;
+    options.latency_ms = 100;
+    test::RunningService service(std::move(options));
+    ResultList list;
+    const std::vector<std::string> lines(demo().only_in_second.begin(), demo().only_in_second.begin() + 6);
+    test::import_lines(list, lines);
+    QuerySettings settings = test::quick_settings(service.base_url());
+    settings.thread_count_text = "1";
+    RecordingObserver observer;
+    QueryEngine engine(list, settings, &observer);
+    engine.start_query_all();
+    ASSERT_TRUE(observer.wait_until([&] { return !observer.lookups().empty(); }));
+    engine.set_catalogue(DatabaseKind::Calis);
+    ASSERT_TRUE(engine.wait_idle());
+
+    const auto reports = observer.lookups();
+    ASSERT_EQ(reports.size(), lines.size());
+    EXPECT_EQ(reports.front().catalogue, DatabaseKind::Acquisitions);
+    EXPECT_EQ(reports.back().catalogue, DatabaseKind::Calis);
+    for (const LookupReport &r : reports) {
+        const std::size_t index = *list.index_of(r.row);
+        EXPECT_EQ(list.cell(index, column::kResult), r.catalogue == DatabaseKind::Calis ? kHitText : kMissText);
+    }
+}
+
 // 45 rows at the limit 20: every row is started once, the running count never passes the limit,
 // the progress bar counts to 45, and the end text comes after the 45th start while the last
 // lookups still hold their places.
