@@ -1,19 +1,38 @@
 #include "worklist/cell_block.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace lorvane::cell_block {
 namespace {
 
+using RefCount = std::atomic<std::uint32_t>;
+static_assert(sizeof(RefCount) == 4 && alignof(RefCount) <= 8);
+constexpr std::size_t kCountSize = sizeof(RefCount);
 constexpr std::size_t kMaskSize = sizeof(std::uint32_t);
+constexpr std::size_t kHeaderSize = kCountSize + kMaskSize;
+
+RefCount &count_of(char *block)
+{
+    return *std::launder(reinterpret_cast<RefCount *>(block));
+}
+
+// Set bits of a column mask, without a library call on machines where the compiler may not
+// assume a population-count instruction.
+int bit_count(std::uint32_t x)
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((x * 0x01010101u) >> 24);
+}
 
 std::uint32_t read_mask(const char *block)
 {
     std::uint32_t mask = 0;
-    std::memcpy(&mask, block, kMaskSize);
+    std::memcpy(&mask, block + kCountSize, kMaskSize);
     return mask;
 }
 
@@ -52,6 +71,25 @@ char *write_varint(char *p, std::size_t value)
 
 } // namespace
 
+Block::Block(const Block &other) noexcept : data_(other.data_)
+{
+    if (data_)
+        count_of(data_).fetch_add(1, std::memory_order_relaxed);
+}
+
+Block::~Block()
+{
+    if (!data_)
+        return;
+    // A count of 1 means no other handle exists, so none can appear: the block can go without
+    // the cost of an atomic decrement (the common case when a cell is overwritten or deleted).
+    RefCount &count = count_of(data_);
+    if (count.load(std::memory_order_acquire) == 1 || count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        count.~RefCount();
+        delete[] data_;
+    }
+}
+
 ColumnMask columns(const char *block)
 {
     return block ? read_mask(block) : 0;
@@ -64,9 +102,9 @@ void get_all(const char *block, std::span<std::string_view, kColumnCount> cells)
     if (!block)
         return;
     const std::uint32_t mask = read_mask(block);
-    const int present = std::popcount(mask);
+    const int present = bit_count(mask);
     std::array<std::size_t, kColumnCount> lengths{};
-    const char *p = block + kMaskSize;
+    const char *p = block + kHeaderSize;
     for (int i = 0; i < present; ++i)
         lengths[static_cast<std::size_t>(i)] = read_varint(p);
     std::size_t n = 0;
@@ -86,9 +124,9 @@ std::string_view get(const char *block, int column)
     const std::uint32_t mask = read_mask(block);
     if ((mask & column_bit(column)) == 0)
         return {};
-    const int before = std::popcount(mask & (column_bit(column) - 1));
-    const int present = std::popcount(mask);
-    const char *p = block + kMaskSize;
+    const int before = bit_count(mask & (column_bit(column) - 1));
+    const int present = bit_count(mask);
+    const char *p = block + kHeaderSize;
     std::size_t offset = 0;
     std::size_t length = 0;
     for (int i = 0; i < present; ++i) {
@@ -110,7 +148,7 @@ Block with_writes(const char *block, std::span<const CellWrite> writes)
             cells[static_cast<std::size_t>(w.column)] = w.text;
     }
     std::uint32_t mask = 0;
-    std::size_t size = kMaskSize;
+    std::size_t size = kHeaderSize;
     for (int c = 0; c < kColumnCount; ++c) {
         const std::string_view cell = cells[static_cast<std::size_t>(c)];
         if (cell.empty())
@@ -119,10 +157,12 @@ Block with_writes(const char *block, std::span<const CellWrite> writes)
         size += varint_size(cell.size()) + cell.size();
     }
     if (mask == 0)
-        return nullptr;
-    Block result(new char[size]);
-    std::memcpy(result.get(), &mask, kMaskSize);
-    char *p = result.get() + kMaskSize;
+        return Block();
+    // new char[] is aligned for any fundamental type, the count included.
+    char *data = new char[size];
+    new (data) RefCount(1);
+    std::memcpy(data + kCountSize, &mask, kMaskSize);
+    char *p = data + kHeaderSize;
     for (const std::string_view cell : cells) {
         if (!cell.empty())
             p = write_varint(p, cell.size());
@@ -133,19 +173,7 @@ Block with_writes(const char *block, std::span<const CellWrite> writes)
             p += cell.size();
         }
     }
-    return result;
-}
-
-std::size_t size_of(const char *block)
-{
-    if (!block)
-        return 0;
-    const int present = std::popcount(read_mask(block));
-    const char *p = block + kMaskSize;
-    std::size_t bytes = 0;
-    for (int i = 0; i < present; ++i)
-        bytes += read_varint(p);
-    return static_cast<std::size_t>(p - block) + bytes;
+    return Block(data);
 }
 
 } // namespace lorvane::cell_block

@@ -19,16 +19,21 @@ void sort_rows_by_value(ResultList &list, int column, KeyKind kind, bool ascendi
             std::vector<std::uint32_t> order;
             if (kind == KeyKind::Number) {
                 std::vector<double> keys(n);
-                NumberText scratch{};
-                for (std::size_t i = 0; i < n; ++i)
-                    keys[i] = text_to_number(trimmed_key(rows.cell(i, column, scratch)));
+                rows.for_each_cell(column, [&keys](std::size_t i, std::string_view text) {
+                    keys[i] = text_to_number(trimmed_key(text));
+                });
                 order = bisection_insertion_order(std::span<const double>(keys));
-            } else {
+            } else if (column != column::kNumber) {
                 std::vector<std::string_view> keys(n);
-                // Made-up texts (the import number) need a place of their own per row.
-                std::vector<NumberText> scratch(column == column::kNumber ? n : 1);
+                rows.for_each_cell(column,
+                                   [&keys](std::size_t i, std::string_view text) { keys[i] = trimmed_key(text); });
+                order = bisection_insertion_order(std::span<const std::string_view>(keys));
+            } else {
+                // The import numbers are made up on reading and need a place of their own per row.
+                std::vector<std::string_view> keys(n);
+                std::vector<NumberText> scratch(n);
                 for (std::size_t i = 0; i < n; ++i)
-                    keys[i] = trimmed_key(rows.cell(i, column, scratch[column == column::kNumber ? i : 0]));
+                    keys[i] = trimmed_key(rows.cell(i, column, scratch[i]));
                 order = bisection_insertion_order(std::span<const std::string_view>(keys));
             }
             if (!ascending)

@@ -3,6 +3,7 @@
 // (column 1, "isbn.txt"), each cell followed by CR LF, as the exact GBK bytes the cells hold.
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "worklist/file_dialog.h"
@@ -14,8 +15,9 @@ namespace lorvane {
 inline constexpr std::string_view kMarcExportName = "marc.iso";
 inline constexpr std::string_view kIsbnExportName = "isbn.txt";
 
-// Writes the bytes to the path; false on failure. The default is replace_file_contents.
-using WriteFile = std::function<bool(const std::filesystem::path &, std::string_view)>;
+// Writes the bytes, given as pieces in order, to the path; false on failure. The default is
+// replace_file_contents.
+using WriteFile = std::function<bool(const std::filesystem::path &, std::span<const std::string_view>)>;
 
 // The save dialog of an export: title 请输入欲导出的文本文件名, the default name, no filter.
 FileDialogRequest export_dialog_request(std::string_view default_name);
@@ -28,8 +30,8 @@ struct ExportOutcome {
 };
 
 // Takes the text of the checked rows, asks for the path and writes it (replace_file_contents:
-// a failed write leaves an existing file untouched). Safe on any thread: the rows are read in
-// one step under the list's lock, before the dialog.
+// a failed write leaves an existing file untouched). Safe on any thread: the rows are taken in
+// one step under the list's lock, before the dialog, and written without holding it.
 ExportOutcome write_checked_cells(const ResultList &list, int column, std::string_view default_name,
                                   const ChooseFile &choose_file, const WriteFile &write_file = {});
 

@@ -1,11 +1,14 @@
 #include "worklist/file_io.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lorvane {
 namespace {
@@ -35,16 +38,41 @@ private:
     int fd_;
 };
 
-bool write_all(int fd, std::string_view bytes)
+// Writes the pieces in order, many per call.
+bool write_all(int fd, std::span<const std::string_view> pieces)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    constexpr std::size_t kBatch = 1024; // IOV_MAX on Linux
+    std::vector<iovec> batch;
+    batch.reserve(std::min(kBatch, pieces.size()));
+    std::size_t next = 0;
+    std::size_t skip = 0; // bytes of pieces[next] already written
+    while (next < pieces.size()) {
+        batch.clear();
+        for (std::size_t i = next; i < pieces.size() && batch.size() < kBatch; ++i) {
+            const std::string_view piece = i == next ? pieces[i].substr(skip) : pieces[i];
+            if (!piece.empty())
+                batch.push_back({const_cast<char *>(piece.data()), piece.size()});
+        }
+        if (batch.empty())
+            return true;
+        const ssize_t written = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        // Step over what was written, piece by piece.
+        auto left = static_cast<std::size_t>(written);
+        while (next < pieces.size()) {
+            const std::size_t rest = pieces[next].size() - skip;
+            if (left < rest) {
+                skip += left;
+                break;
+            }
+            left -= rest;
+            skip = 0;
+            ++next;
+        }
     }
     return true;
 }
@@ -83,6 +111,11 @@ std::optional<Bytes> read_whole_file(const std::filesystem::path &path)
 
 bool replace_file_contents(const std::filesystem::path &path, std::string_view bytes)
 {
+    return replace_file_contents(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+bool replace_file_contents(const std::filesystem::path &path, std::span<const std::string_view> pieces)
+{
     if (path.empty() || !path.has_filename())
         return false;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -90,8 +123,14 @@ bool replace_file_contents(const std::filesystem::path &path, std::string_view b
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                              std::to_string(temporary_counter++) + ".tmp");
+        std::string name = ".";
+        name += path.filename().string();
+        name += '.';
+        name += std::to_string(::getpid());
+        name += '.';
+        name += std::to_string(temporary_counter++);
+        name += ".tmp";
+        temporary = folder / name;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -100,7 +139,7 @@ bool replace_file_contents(const std::filesystem::path &path, std::string_view b
         return false;
     FileDescriptor file(fd);
 
-    bool ok = write_all(file.get(), bytes);
+    bool ok = write_all(file.get(), pieces);
     struct stat existing {};
     if (ok && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ok = ::fchmod(file.get(), existing.st_mode & 07777) == 0;

@@ -2,6 +2,7 @@
 // Whole-file reads and writes of the work list (import and export).
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "text/text.h"
@@ -16,5 +17,7 @@ std::optional<Bytes> read_whole_file(const std::filesystem::path &path);
 // write that fails (no permission, full disk, a folder in the way) leaves an existing file as it
 // was and no temporary file behind. A replaced file keeps its permission bits. False on failure.
 bool replace_file_contents(const std::filesystem::path &path, std::string_view bytes);
+// The same with the bytes given as pieces, written one after the other (gathered, not joined).
+bool replace_file_contents(const std::filesystem::path &path, std::span<const std::string_view> pieces);
 
 } // namespace lorvane

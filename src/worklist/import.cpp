@@ -1,7 +1,5 @@
 #include "worklist/import.h"
 
-#include <cstring>
-
 #include "worklist/file_io.h"
 
 namespace lorvane {
@@ -26,8 +24,8 @@ ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_byte
 {
     list.clear();
     Bytes text = file_bytes ? std::move(*file_bytes) : Bytes();
-    if (const void *zero = std::memchr(text.data(), '\0', text.size()))
-        text.resize(static_cast<std::size_t>(static_cast<const char *>(zero) - text.data()));
+    if (const std::size_t zero = text.find('\0'); zero != Bytes::npos)
+        text.resize(zero);
     if (text.size() < text.capacity() / 2)
         text.shrink_to_fit(); // the list keeps this text: do not keep what follows a zero byte
     ImportOutcome outcome;

@@ -3,9 +3,22 @@
 namespace lorvane {
 namespace {
 
+// Verdicts are a few characters long: walking them character by character is quicker than
+// setting up the general search, and gives the same answer.
+constexpr std::size_t kShortText = 64;
+
 bool contains(std::string_view text, std::string_view part)
 {
-    return find_text(text, part) != std::string_view::npos;
+    if (text.size() > kShortText)
+        return find_text(text, part) != std::string_view::npos;
+    if (part.size() > text.size())
+        return false;
+    const std::size_t last = text.size() - part.size();
+    for (std::size_t pos = 0; pos <= last; pos += gbk_char_length(text, pos)) {
+        if (text.compare(pos, part.size(), part) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -135,26 +135,15 @@ HitMissCount ResultList::count_hits_misses() const
     return count;
 }
 
-Text ResultList::checked_cells_text(int column) const
+CellsSnapshot ResultList::checked_cells(int column) const
 {
     std::lock_guard lock(mutex_);
-    Text text;
-    if (!is_valid_column(column))
-        return text;
-    NumberText scratch{};
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < store_->size(); ++i) {
-        if (store_->checked(i))
-            bytes += store_->cell(i, column, scratch).size() + 2;
-    }
-    text.reserve(bytes);
-    for (std::size_t i = 0; i < store_->size(); ++i) {
-        if (!store_->checked(i))
-            continue;
-        text += store_->cell(i, column, scratch);
-        text += "\r\n";
-    }
-    return text;
+    return store_->checked_cells(column);
+}
+
+Text ResultList::checked_cells_text(int column) const
+{
+    return checked_cells(column).joined("\r\n");
 }
 
 bool ResultList::set_cell(std::size_t index, int column, std::string_view text)
@@ -225,8 +214,8 @@ bool ResultList::remove_row(RowId id)
     const auto index = store_->index_of(id);
     if (!index)
         return false;
-    std::vector<bool> doomed(store_->size(), false);
-    doomed[*index] = true;
+    std::vector<std::uint8_t> doomed(store_->size(), 0);
+    doomed[*index] = 1;
     const std::vector<IndexRange> removed = store_->remove(doomed);
     const bool was_current = current_ == id;
     if (was_current)
@@ -241,11 +230,11 @@ bool ResultList::remove_row(RowId id)
 
 std::size_t ResultList::remove_marked_locked()
 {
-    std::vector<bool> doomed(store_->size(), false);
+    std::vector<std::uint8_t> doomed(store_->size(), 0);
     std::size_t count = 0;
     for (std::size_t i = 0; i < store_->size(); ++i) {
         if (store_->checked(i)) {
-            doomed[i] = true;
+            doomed[i] = 1;
             ++count;
         }
     }
@@ -391,15 +380,15 @@ void ResultList::set_miss_count(std::size_t count)
 bool ResultList::reorder(const OrderFunction &order, CurrentAfterReorder current)
 {
     std::lock_guard lock(mutex_);
-    const std::vector<std::uint32_t> new_order = order(*store_);
+    std::vector<std::uint32_t> new_order = order(*store_);
     const std::size_t n = store_->size();
     if (new_order.size() != n)
         return false;
-    std::vector<bool> seen(n, false);
+    std::vector<std::uint8_t> seen(n, 0);
     for (const std::uint32_t from : new_order) {
         if (from >= n || seen[from])
             return false;
-        seen[from] = true;
+        seen[from] = 1;
     }
     const std::optional<std::size_t> current_index = current_ ? store_->index_of(*current_) : std::nullopt;
     store_->permute(new_order);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "worklist/cells_snapshot.h"
 #include "worklist/result_list_observer.h"
 #include "worklist/row_source.h"
 #include "worklist/row_types.h"
@@ -65,7 +66,10 @@ public:
     std::optional<ResultRow> row_by_id(RowId id) const;
     std::size_t checked_count() const;
     HitMissCount count_hits_misses() const; // by column 3, see result_classification.h
-    // Column `column` of every checked row, each followed by CR LF, in list order (the export).
+    // Column `column` of every checked row, in list order, taken in one step (the export). The
+    // snapshot shares the list's storage instead of copying the texts.
+    CellsSnapshot checked_cells(int column) const;
+    // The same, each cell followed by CR LF.
     Text checked_cells_text(int column) const;
 
     // Writing cells. Writing empty text empties a cell. Several writes to one row are one step

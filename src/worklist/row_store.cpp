@@ -12,23 +12,60 @@ namespace {
 constexpr std::uint32_t kLastGeneration = 0xFFFFFFFEu;
 constexpr std::size_t kCompactAtLeast = std::size_t{1} << 16;
 
+std::string_view write_number(std::uint32_t number, char *digits, std::size_t room)
+{
+    const auto end = std::to_chars(digits, digits + room, number).ptr;
+    return std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+
 } // namespace
+
+Text CellsSnapshot::joined(std::string_view separator) const
+{
+    std::size_t bytes = 0;
+    for (const std::string_view cell : cells_)
+        bytes += cell.size() + separator.size();
+    Text text;
+    text.reserve(bytes);
+    for (const std::string_view cell : cells_) {
+        text += cell;
+        text += separator;
+    }
+    return text;
+}
 
 std::string_view RowStore::cell(std::size_t index, int column, NumberText &scratch) const
 {
-    const Row &row = rows_[index];
-    if (column == column::kNumber && row.number != 0) {
-        const auto result = std::to_chars(scratch.digits, scratch.digits + sizeof scratch.digits, row.number);
-        return std::string_view(scratch.digits, static_cast<std::size_t>(result.ptr - scratch.digits));
-    }
+    const Row &row = row_at(index);
+    if (column == column::kNumber && row.number != 0)
+        return write_number(row.number, scratch.digits, sizeof scratch.digits);
     if (column == column::kIsbn && row.line)
         return std::string_view(row.line, row.line_size);
     return cell_block::get(row.extra.get(), column);
 }
 
+void RowStore::for_each_cell(int column, const std::function<void(std::size_t, std::string_view)> &visit) const
+{
+    NumberText scratch{};
+    for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
+        const Row &row = rows_[slot];
+        if ((row.generation & 1u) == 0)
+            continue; // free
+        std::string_view text;
+        if (column == column::kNumber && row.number != 0)
+            text = write_number(row.number, scratch.digits, sizeof scratch.digits);
+        else if (column == column::kIsbn && row.line)
+            text = std::string_view(row.line, row.line_size);
+        else
+            text = cell_block::get(row.extra.get(), column);
+        visit(position_[slot], text);
+    }
+}
+
 RowId RowStore::id_at(std::size_t index) const
 {
-    return id_of(rows_[index].slot);
+    const std::uint32_t slot = order_[index];
+    return static_cast<RowId>((static_cast<std::uint64_t>(rows_[slot].generation) << 32) | slot);
 }
 
 std::optional<std::size_t> RowStore::index_of(RowId id) const
@@ -36,25 +73,63 @@ std::optional<std::size_t> RowStore::index_of(RowId id) const
     const auto value = static_cast<std::uint64_t>(id);
     const auto slot = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
     const auto generation = static_cast<std::uint32_t>(value >> 32);
-    if (slot >= slots_.size() || (generation & 1u) == 0 || slots_[slot].generation != generation)
+    if (slot >= rows_.size() || (generation & 1u) == 0 || rows_[slot].generation != generation)
         return std::nullopt;
-    return slots_[slot].index;
+    return position_[slot];
 }
 
 ResultRow RowStore::snapshot(std::size_t index) const
 {
     ResultRow result;
     result.id = id_at(index);
-    result.checked = rows_[index].checked;
+    result.checked = row_at(index).checked;
     NumberText scratch{};
     for (int c = 0; c < kColumnCount; ++c)
         result.cells[static_cast<std::size_t>(c)] = Text(cell(index, c, scratch));
     return result;
 }
 
+CellsSnapshot RowStore::checked_cells(int column) const
+{
+    CellsSnapshot snapshot;
+    if (!is_valid_column(column))
+        return snapshot;
+    std::size_t checked_rows = 0;
+    for (const std::uint32_t slot : order_)
+        checked_rows += rows_[slot].checked ? 1 : 0;
+    snapshot.cells_.reserve(checked_rows);
+    if (column != column::kNumber && column != column::kIsbn)
+        snapshot.blocks_.reserve(checked_rows);
+    constexpr std::size_t kDigits = 10; // an unsigned 32-bit number
+    if (column == column::kNumber)
+        snapshot.numbers_ = std::make_unique<char[]>(checked_rows * kDigits);
+    char *digits = snapshot.numbers_.get();
+    bool uses_lines = false;
+    for (const std::uint32_t slot : order_) {
+        const Row &row = rows_[slot];
+        if (!row.checked)
+            continue;
+        if (column == column::kNumber && row.number != 0) {
+            snapshot.cells_.push_back(write_number(row.number, digits, kDigits));
+            digits += kDigits;
+        } else if (column == column::kIsbn && row.line) {
+            snapshot.cells_.emplace_back(row.line, row.line_size);
+            uses_lines = true;
+        } else {
+            const std::string_view text = cell_block::get(row.extra.get(), column);
+            snapshot.cells_.push_back(text);
+            if (!text.empty())
+                snapshot.blocks_.push_back(row.extra);
+        }
+    }
+    if (uses_lines)
+        snapshot.texts_ = texts_;
+    return snapshot;
+}
+
 ColumnMask RowStore::write(std::size_t index, std::span<const CellWrite> writes)
 {
-    Row &row = rows_[index];
+    Row &row = row_at(index);
     ColumnMask written = 0;
     for (const CellWrite &w : writes) {
         if (is_valid_column(w.column))
@@ -75,27 +150,27 @@ ColumnMask RowStore::write(std::size_t index, std::span<const CellWrite> writes)
 
 RowId RowStore::append(std::span<const CellWrite> cells, bool checked)
 {
-    Row row;
+    const std::uint32_t slot = take_slot();
+    Row &row = rows_[slot];
     row.extra = cell_block::with_writes(nullptr, cells);
     row.checked = checked;
-    row.slot = take_slot(rows_.size());
-    rows_.push_back(std::move(row));
-    return id_of(rows_.back().slot);
+    return id_at(order_.size() - 1);
 }
 
 std::size_t RowStore::append_lines(Text text)
 {
-    const std::size_t count = count_crlf_lines(text);
-    if (count == 0)
-        return 0;
-    rows_.reserve(rows_.size() + count);
-    if (free_slot_ == kNoSlot)
-        slots_.reserve(slots_.size() + count);
-    auto owned = std::make_unique<Text>(std::move(text));
+    // Room for at least every line, without a counting pass; trimmed below if far too much.
+    const std::size_t bound = crlf_line_bound(text);
+    order_.reserve(order_.size() + bound);
+    if (free_slot_ == kNoSlot && bulk_free_ == rows_.size()) {
+        rows_.reserve(rows_.size() + bound);
+        position_.reserve(position_.size() + bound);
+    }
+    auto owned = std::make_shared<const Text>(std::move(text));
     std::size_t number = 0;
     for_each_crlf_line(*owned, [&](std::string_view line) {
         ++number;
-        Row row;
+        Row &row = rows_[take_slot()];
         if (line.size() <= std::numeric_limits<std::uint32_t>::max()) {
             row.line = line.data();
             row.line_size = static_cast<std::uint32_t>(line.size());
@@ -107,56 +182,68 @@ std::size_t RowStore::append_lines(Text text)
         if (number <= std::numeric_limits<std::uint32_t>::max()) {
             row.number = static_cast<std::uint32_t>(number);
         } else {
-            NumberText digits{};
-            const auto end = std::to_chars(digits.digits, digits.digits + sizeof digits.digits, number).ptr;
-            const CellWrite write{column::kNumber,
-                                  std::string_view(digits.digits, static_cast<std::size_t>(end - digits.digits))};
+            const Text digits = std::to_string(number);
+            const CellWrite write{column::kNumber, digits};
             row.extra = cell_block::with_writes(row.extra.get(), std::span<const CellWrite>(&write, 1));
         }
-        row.slot = take_slot(rows_.size());
-        rows_.push_back(std::move(row));
     });
+    if (number == 0)
+        return 0;
     text_bytes_ += owned->size();
     texts_.push_back(std::move(owned));
-    return count;
+    if (order_.capacity() > 2 * order_.size() + 4096) { // lines ended by LF alone
+        order_.shrink_to_fit();
+        if (rows_.size() == order_.size()) {
+            rows_.shrink_to_fit();
+            position_.shrink_to_fit();
+        }
+    }
+    return number;
 }
 
 void RowStore::clear()
 {
-    // Freed last to first, so that the next import takes the slots in ascending order.
-    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row)
-        free_slot(row->slot);
-    rows_ = std::vector<Row>();
+    // The slot array stays: it holds the generations that keep old ids dead, and the next
+    // import reuses it, taking the slots in ascending order.
+    for (const std::uint32_t slot : order_) {
+        Row &row = rows_[slot];
+        row.line = nullptr;
+        row.line_size = 0;
+        row.number = 0;
+        row.extra.reset();
+        row.checked = false;
+        ++row.generation; // even: free
+    }
+    free_slot_ = kNoSlot;
+    bulk_free_ = 0;
+    order_.clear();
     texts_.clear();
     text_bytes_ = 0;
     live_line_bytes_ = 0;
 }
 
-std::vector<IndexRange> RowStore::remove(const std::vector<bool> &doomed)
+std::vector<IndexRange> RowStore::remove(const std::vector<std::uint8_t> &doomed)
 {
     std::vector<IndexRange> removed;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        Row &row = rows_[i];
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t slot = order_[i];
         if (doomed[i]) {
             if (!removed.empty() && removed.back().first + removed.back().count == i)
                 ++removed.back().count;
             else
                 removed.push_back({i, 1});
-            free_slot(row.slot);
-            drop_line(row);
-            row.extra.reset();
+            free_slot(slot);
             continue;
         }
         if (kept != i) {
-            rows_[kept] = std::move(row);
-            slots_[rows_[kept].slot].index = static_cast<std::uint32_t>(kept);
+            order_[kept] = slot;
+            position_[slot] = static_cast<std::uint32_t>(kept);
         }
         ++kept;
     }
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
-    if (rows_.empty()) {
-        rows_ = std::vector<Row>();
+    order_.resize(kept);
+    if (order_.empty()) {
         texts_.clear();
         text_bytes_ = 0;
         live_line_bytes_ = 0;
@@ -166,46 +253,53 @@ std::vector<IndexRange> RowStore::remove(const std::vector<bool> &doomed)
     return removed;
 }
 
-void RowStore::permute(const std::vector<std::uint32_t> &order)
+void RowStore::permute(std::vector<std::uint32_t> &order)
 {
-    std::vector<Row> reordered;
-    reordered.reserve(rows_.size());
-    for (const std::uint32_t from : order) {
-        reordered.push_back(std::move(rows_[from]));
-        slots_[reordered.back().slot].index = static_cast<std::uint32_t>(reordered.size() - 1);
-    }
-    rows_ = std::move(reordered);
+    for (std::uint32_t &entry : order)
+        entry = order_[entry];
+    order_.swap(order);
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        position_[order_[i]] = static_cast<std::uint32_t>(i);
 }
 
-std::uint32_t RowStore::take_slot(std::size_t index)
+std::uint32_t RowStore::take_slot()
 {
     std::uint32_t slot = free_slot_;
     if (slot != kNoSlot) {
-        free_slot_ = slots_[slot].index;
+        free_slot_ = rows_[slot].number;
+        rows_[slot].number = 0;
     } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
+        while (bulk_free_ < rows_.size() && rows_[bulk_free_].generation >= kLastGeneration)
+            ++bulk_free_; // retired
+        if (bulk_free_ < rows_.size()) {
+            slot = static_cast<std::uint32_t>(bulk_free_++);
+        } else {
+            slot = static_cast<std::uint32_t>(rows_.size());
+            rows_.emplace_back();
+            position_.push_back(0);
+            bulk_free_ = rows_.size();
+        }
     }
-    Slot &entry = slots_[slot];
-    ++entry.generation; // odd: taken
-    entry.index = static_cast<std::uint32_t>(index);
+    ++rows_[slot].generation; // odd: taken
+    position_[slot] = static_cast<std::uint32_t>(order_.size());
+    order_.push_back(slot);
     return slot;
 }
 
 void RowStore::free_slot(std::uint32_t slot)
 {
-    Slot &entry = slots_[slot];
-    ++entry.generation; // even: free; its old ids no longer match
+    Row &row = rows_[slot];
+    drop_line(row);
+    row.extra.reset();
+    row.checked = false;
+    ++row.generation; // even: free; its old ids no longer match
     // A slot whose generations are used up is retired rather than ever repeating an id.
-    if (entry.generation >= kLastGeneration)
+    if (row.generation >= kLastGeneration) {
+        row.number = 0;
         return;
-    entry.index = free_slot_;
+    }
+    row.number = free_slot_;
     free_slot_ = slot;
-}
-
-RowId RowStore::id_of(std::uint32_t slot) const
-{
-    return static_cast<RowId>((static_cast<std::uint64_t>(slots_[slot].generation) << 32) | slot);
 }
 
 void RowStore::drop_line(Row &row)
@@ -221,10 +315,11 @@ void RowStore::compact_lines_if_mostly_dead()
 {
     if (text_bytes_ < kCompactAtLeast || live_line_bytes_ * 2 >= text_bytes_)
         return;
-    auto compacted = std::make_unique<Text>();
+    auto compacted = std::make_shared<Text>();
     compacted->resize(live_line_bytes_);
     char *p = compacted->data();
-    for (Row &row : rows_) {
+    for (const std::uint32_t slot : order_) {
+        Row &row = rows_[slot];
         if (!row.line)
             continue;
         std::memcpy(p, row.line, row.line_size);

@@ -65,34 +65,39 @@ std::size_t bisection_place(std::size_t less, std::size_t equal, std::size_t m)
     std::size_t hi = m;
     while (lo < hi - 1) {
         const std::size_t mid = (lo + hi) / 2;
-        if (mid > less && mid <= less + equal) {
-            lo = mid; // met an equal key
-            break;
-        }
-        if (mid > less + equal)
-            hi = mid;
-        else
-            lo = mid;
+        if (mid - less - 1 < equal) // less < mid <= less + equal: met an equal key
+            return mid;             // directly after entry mid
+        // Entry mid is smaller (go right) or larger (go left): which one cannot be predicted,
+        // so it is chosen with a mask rather than a jump.
+        const std::size_t right = std::size_t{0} - static_cast<std::size_t>(mid <= less); // all ones or zero
+        lo = (mid & right) | (lo & ~right);
+        hi = (hi & right) | (mid & ~right);
     }
     return lo; // directly after entry lo
 }
 
 // The exact order when "equal" is an equivalence: `group[i]` numbers the key of element i among
-// the distinct keys in ascending order. Each element's place among the equal keys already in
-// the sequence follows from the counts alone; the places are then resolved offline, group by
-// group, from the last insertion back to the first.
+// the distinct keys in ascending order. The sequence then stays sorted by group, and each
+// element's place among the equal keys already in it follows from the counts alone (how many
+// smaller and equal keys came before it). Small groups are built by inserting at those places;
+// large ones are resolved offline, from the last insertion back to the first.
 std::vector<std::uint32_t> order_from_groups(const std::vector<std::uint32_t> &group, std::size_t group_count)
 {
+    constexpr std::uint32_t kSmallGroup = 64;
     const std::size_t n = group.size();
     std::vector<std::uint32_t> group_size(group_count, 0);
     for (const std::uint32_t g : group)
         ++group_size[g];
     std::vector<std::uint32_t> group_start(group_count, 0);
-    for (std::size_t g = 1; g < group_count; ++g)
-        group_start[g] = group_start[g - 1] + group_size[g - 1];
+    bool any_large = false;
+    for (std::size_t g = 0; g < group_count; ++g) {
+        if (g > 0)
+            group_start[g] = group_start[g - 1] + group_size[g - 1];
+        any_large = any_large || group_size[g] > kSmallGroup;
+    }
 
-    // The place of each element within its group at the time it is inserted.
-    std::vector<std::uint32_t> offset(n, 0);
+    std::vector<std::uint32_t> order(n);
+    std::vector<std::uint32_t> offset(any_large ? n : 0); // place within a large group when inserted
     {
         std::vector<std::uint32_t> tree(group_count, 0);
         Fenwick smaller(tree);
@@ -100,27 +105,35 @@ std::vector<std::uint32_t> order_from_groups(const std::vector<std::uint32_t> &g
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t g = group[i];
             const std::uint32_t equal = seen[g];
+            std::uint32_t place = 0;
             if (equal != 0) {
                 const std::uint32_t less = smaller.prefix(g);
-                offset[i] = static_cast<std::uint32_t>(bisection_place(less, equal, i) - less);
+                place = static_cast<std::uint32_t>(bisection_place(less, equal, i) - less);
             }
             smaller.add(g + 1, 1);
             ++seen[g];
+            if (group_size[g] <= kSmallGroup) {
+                std::uint32_t *members = order.data() + group_start[g];
+                for (std::uint32_t k = equal; k > place; --k)
+                    members[k] = members[k - 1];
+                members[place] = static_cast<std::uint32_t>(i);
+            } else {
+                offset[i] = place;
+            }
         }
     }
+    if (!any_large)
+        return order;
 
-    std::vector<std::uint32_t> order(n);
     std::vector<std::uint32_t> free_slots(n);
     for (std::size_t g = 0; g < group_count; ++g) {
-        if (group_size[g] > 1)
+        if (group_size[g] > kSmallGroup)
             Fenwick(std::span<std::uint32_t>(free_slots).subspan(group_start[g], group_size[g])).fill_ones();
     }
     for (std::size_t i = n; i-- > 0;) {
         const std::uint32_t g = group[i];
-        if (group_size[g] == 1) {
-            order[group_start[g]] = static_cast<std::uint32_t>(i);
+        if (group_size[g] <= kSmallGroup)
             continue;
-        }
         Fenwick slots(std::span<std::uint32_t>(free_slots).subspan(group_start[g], group_size[g]));
         const std::size_t slot = slots.find(offset[i] + 1);
         slots.add(slot, -1);
@@ -305,47 +318,72 @@ std::vector<std::uint32_t> bisection_insertion_order(std::span<const double> key
 
 std::vector<std::uint32_t> bisection_insertion_order(std::span<const std::string_view> keys)
 {
-    std::vector<std::uint32_t> group;
+    // Text equality is an equivalence, so the groups are exact. The keys are sorted by their
+    // first eight bytes as one big-endian number first (the bytes' unsigned order), and only
+    // equal prefixes compare the whole text.
+    struct Entry {
+        std::uint64_t prefix;
+        std::string_view key;
+        std::uint32_t index;
+    };
+    const std::size_t n = keys.size();
+    std::vector<Entry> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t prefix = 0;
+        const std::size_t take = std::min<std::size_t>(keys[i].size(), 8);
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | (b < take ? static_cast<unsigned char>(keys[i][b]) : 0u);
+        sorted[i] = {prefix, keys[i], static_cast<std::uint32_t>(i)};
+    }
+    // With equal prefixes, two keys of at most eight bytes differ only in length (the shorter is
+    // the other's prefix, padded with zero bytes).
+    const auto less = [](const Entry &a, const Entry &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (a.key.size() <= 8 && b.key.size() <= 8)
+            return a.key.size() < b.key.size();
+        return a.key < b.key;
+    };
+    std::sort(sorted.begin(), sorted.end(), less);
+    std::vector<std::uint32_t> group(n);
     std::size_t group_count = 0;
-    group_keys(keys, compare_text_keys, group, group_count); // text equality is an equivalence
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0 || less(sorted[i - 1], sorted[i]))
+            ++group_count;
+        group[sorted[i].index] = static_cast<std::uint32_t>(group_count - 1);
+    }
     return order_from_groups(group, group_count);
 }
 
 std::vector<std::uint32_t> check_mark_shell_order(std::span<const std::uint8_t> marks, bool descending)
 {
-    // Element r of `records` is record r + 1 of the 1-based description: the row index with
-    // its mark in the top bit.
+    // The Shell sort of the records R[1..n] (here 0-based) with gaps h = 3h + 1 below n. Only
+    // an out-of-order pair moves, and with marks 0 and 1 that is a row that belongs in front
+    // (checked when descending) standing behind one that does not; its insertion is written
+    // as a shift instead of a chain of exchanges, which ends in the same place.
     const std::size_t n = marks.size();
-    constexpr std::uint32_t kMarkBit = 0x80000000u;
+    constexpr std::uint32_t kFront = 0x80000000u;
     std::vector<std::uint32_t> records(n);
     for (std::size_t i = 0; i < n; ++i)
-        records[i] = static_cast<std::uint32_t>(i) | (marks[i] != 0 ? kMarkBit : 0);
-    const auto record = [&records](std::size_t one_based) -> std::uint32_t & { return records[one_based - 1]; };
-    const auto out_of_order = [descending](std::uint32_t r, std::uint32_t t_mark) {
-        const std::uint32_t mark = r & kMarkBit;
-        return descending ? mark < t_mark : mark > t_mark;
-    };
-
+        records[i] = static_cast<std::uint32_t>(i) | ((marks[i] != 0) == descending ? kFront : 0);
     std::size_t h = 0;
     while (h <= n)
         h = 3 * h + 1;
-    while (h > 0) {
-        for (std::size_t i = h; i <= n; ++i) {
-            if (i <= h)
-                continue; // j = i - h would be 0: nothing to compare
-            const std::uint32_t t_mark = record(i) & kMarkBit;
-            std::size_t j = i - h;
-            while (j >= 1 && out_of_order(record(j), t_mark)) {
-                std::swap(record(j + h), record(j));
-                if (j <= h)
-                    break;
+    for (h = (h - 1) / 3; h > 0; h = (h - 1) / 3) {
+        for (std::size_t i = h; i < n; ++i) {
+            const std::uint32_t t = records[i];
+            if ((t & kFront) == 0)
+                continue;
+            std::size_t j = i;
+            while (j >= h && (records[j - h] & kFront) == 0) {
+                records[j] = records[j - h];
                 j -= h;
             }
+            records[j] = t;
         }
-        h = (h - 1) / 3;
     }
     for (std::uint32_t &r : records)
-        r &= ~kMarkBit;
+        r &= ~kFront;
     return records;
 }
 

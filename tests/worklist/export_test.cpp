@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "support/test_paths.h"
 #include "worklist/export.h"
@@ -166,7 +167,7 @@ TEST(Export, FailingWriterLeavesTheOldFile)
     list.append_row({{5, "new"}}, true);
     const ExportOutcome outcome =
         write_checked_cells(list, 5, kMarcExportName, choose(folder / "marc.iso"),
-                            [](const std::filesystem::path &, std::string_view) { return false; });
+                            [](const std::filesystem::path &, std::span<const std::string_view>) { return false; });
     EXPECT_EQ(outcome.message.text, kFailed);
     EXPECT_EQ(test::read_file_bytes(folder / "marc.iso"), "precious");
 }
@@ -209,6 +210,22 @@ TEST(Export, ReadOnlyFolderLeavesTheOldFile)
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(outcome.message.text, kFailed);
     EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "precious");
+}
+
+TEST(FileIo, WritesManyPiecesInOrderEmptyOnesIncluded)
+{
+    test::TemporaryFolder folder;
+    std::vector<std::string> texts;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        texts.push_back(i % 7 == 0 ? std::string() : std::to_string(i));
+        expected += texts.back();
+    }
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    ASSERT_TRUE(replace_file_contents(folder / "out", pieces));
+    EXPECT_EQ(test::read_file_bytes(folder / "out"), expected);
+    ASSERT_TRUE(replace_file_contents(folder / "out", std::span<const std::string_view>()));
+    EXPECT_EQ(test::read_file_bytes(folder / "out"), "");
 }
 
 TEST(FileIo, ReadWholeFileRefusesFoldersAndMissingFiles)

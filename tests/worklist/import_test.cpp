@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/test_paths.h"
 #include "worklist/import.h"
+#include "worklist/line_split.h"
 
 namespace lorvane {
 namespace {
@@ -76,6 +78,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ImportCase{"binary_bytes_pass_through", "\x1D\x1E\x1F\xFF\r\n\x80", {"\x1D\x1E\x1F\xFF", "\x80"}},
                     ImportCase{"empty_file", "", {}}, ImportCase{"first_byte_zero", Bytes("\0A\r\n", 4), {}}),
     [](const testing::TestParamInfo<ImportCase> &c) { return std::string(c.param.name); });
+
+// The cut, written as the character-by-character walk it stands for.
+std::vector<std::string> walk_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+            lines.push_back(text.substr(start, pos - start));
+            pos += 2;
+            start = pos;
+            continue;
+        }
+        pos += gbk_char_length(text, pos);
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(LineSplit, MatchesTheCharacterWalkOnRandomBytes)
+{
+    std::mt19937 random(5);
+    const std::string alphabet("\r\n\r\nab\xB0\xA1\x81\x0D\x40\xFE\x0A\x00", 16);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t size = random() % 40;
+        for (std::size_t i = 0; i < size; ++i)
+            text += alphabet[random() % alphabet.size()];
+        std::vector<std::string> lines;
+        for_each_crlf_line(text, [&](std::string_view line) { lines.emplace_back(line); });
+        ASSERT_EQ(lines, walk_lines(text)) << testing::PrintToString(text);
+        ASSERT_EQ(count_crlf_lines(text), lines.size());
+        ASSERT_GE(crlf_line_bound(text), lines.size());
+    }
+}
 
 TEST(Import, NoFileChosenEmptiesTheListAndAsksForATxt)
 {

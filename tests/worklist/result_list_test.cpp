@@ -143,6 +143,25 @@ TEST(ResultList, ListsCheckedIdsInOrder)
     EXPECT_EQ(list.checked_cells_text(1), "a\r\nc\r\n");
 }
 
+TEST(ResultList, SnapshotOutlivesClearsAndOverwrites)
+{
+    ResultList list;
+    list.append_imported_lines("isbn1\r\nisbn2\r\nisbn3");
+    list.set_cell(0, 5, "record one");
+    list.set_cell(2, 5, "record three");
+    list.set_all_checked(true);
+    const CellsSnapshot records = list.checked_cells(5);
+    const CellsSnapshot isbns = list.checked_cells(1);
+    const CellsSnapshot numbers = list.checked_cells(0);
+    list.set_cell(0, 5, "overwritten");
+    list.clear();
+    list.append_imported_lines("other\r\nlines");
+    EXPECT_EQ(records.joined("|"), "record one||record three|");
+    EXPECT_EQ(isbns.joined("\r\n"), "isbn1\r\nisbn2\r\nisbn3\r\n");
+    EXPECT_EQ(numbers.joined(","), "1,2,3,");
+    EXPECT_EQ(list.checked_cells(18).size(), 0u);
+}
+
 TEST(ResultList, NotifiesEachStepOnce)
 {
     ResultList list;
