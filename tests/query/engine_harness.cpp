@@ -1,8 +1,32 @@
 #include "engine_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <regex>
 
+#include "net/api_http_request.h"
+#include "service/demo_data.h"
+#include "support/running_service.h"
+
 namespace lorvane::test {
+namespace {
+
+// The server library is not built with the thread sanitizer, which therefore cannot see how it
+// publishes what it sets up on its first request (a one-time initialisation inside the library).
+// Serving one request alone, before any test, and joining the server's threads orders that
+// set-up before every later request.
+class ServerLibraryWarmUp final : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        RunningService service;
+        ApiHttpRequest(service.base_url() + "/marc_t.asp?t=20241001&lx=1&id=" + service::demo_isbn(0));
+    }
+};
+
+[[maybe_unused]] testing::Environment *const warm_up = testing::AddGlobalTestEnvironment(new ServerLibraryWarmUp);
+
+} // namespace
 
 void RecordingObserver::add(std::string line)
 {
