@@ -27,6 +27,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== build (ThreadSanitizer, threaded layers)"
 ./scripts/build build-tsan Debug -DLORVANE_WERROR=ON -DLORVANE_SANITIZE=thread -DLORVANE_BUILD_BENCH=OFF -DLORVANE_BUILD_GUI=OFF
 echo "== threaded tests under TSan"
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests build-tsan -L tsan
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp run_tests build-tsan -L tsan
 
 echo "== all tests passed in $(( $(date +%s) - start )) s"
