@@ -114,10 +114,19 @@ bool replace_file_contents(const std::filesystem::path &path, std::string_view b
     return replace_file_contents(path, std::span<const std::string_view>(&bytes, 1));
 }
 
-bool replace_file_contents(const std::filesystem::path &path, std::span<const std::string_view> pieces)
+bool replace_file_contents(const std::filesystem::path &chosen, std::span<const std::string_view> pieces)
 {
-    if (path.empty() || !path.has_filename())
+    if (chosen.empty() || !chosen.has_filename())
         return false;
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    std::filesystem::path path = chosen;
+    std::error_code error;
+    if (std::filesystem::is_symlink(chosen, error)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(chosen, error);
+        if (error)
+            return false;
+        path = target;
+    }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 
     std::filesystem::path temporary;

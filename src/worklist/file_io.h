@@ -15,7 +15,8 @@ std::optional<Bytes> read_whole_file(const std::filesystem::path &path);
 // Replaces the content of `path` with `bytes`, creating the file when it does not exist. The
 // bytes go to a new file in the same folder first, which is then renamed over the target, so a
 // write that fails (no permission, full disk, a folder in the way) leaves an existing file as it
-// was and no temporary file behind. A replaced file keeps its permission bits. False on failure.
+// was and no temporary file behind. A replaced file keeps its permission bits; a symbolic link
+// keeps pointing to the file, whose content is replaced. False on failure.
 bool replace_file_contents(const std::filesystem::path &path, std::string_view bytes);
 // The same with the bytes given as pieces, written one after the other (gathered, not joined).
 bool replace_file_contents(const std::filesystem::path &path, std::span<const std::string_view> pieces);

@@ -153,26 +153,34 @@ TEST(ResultListThreads, WritesByIdSurviveConcurrentDeletesAndSorts)
     list.set_observer(nullptr);
 }
 
-// Two exports (snapshots) and a re-import may run while lookups write.
-TEST(ResultListThreads, ReimportDuringWritesDropsTheOldWrites)
+// Exports (snapshots read after the lock is released) and a re-import run while lookups write:
+// a snapshot keeps the texts it took, and the writes addressed to the old rows are dropped.
+TEST(ResultListThreads, SnapshotsAndReimportDuringWrites)
 {
     ResultList list;
     list.append_imported_lines("a\r\nb\r\nc\r\n");
+    list.set_all_checked(true);
     const std::vector<RowId> old_ids = list.row_ids();
     std::atomic<bool> stop{false};
     std::thread writer([&] {
-        while (!stop.load()) {
+        for (int round = 0; !stop.load(); ++round) {
             for (const RowId id : old_ids)
-                list.set_cell_by_id(id, 3, kHit);
+                list.set_cell_by_id(id, 3, (round % 2 == 0 ? kHit : kMiss) + "-" + std::to_string(round));
         }
     });
     std::thread exporter([&] {
-        for (int i = 0; i < 200; ++i)
-            (void)list.checked_cells_text(1);
+        for (int i = 0; i < 300; ++i) {
+            const CellsSnapshot cells = list.checked_cells(3);
+            for (const std::string_view cell : cells.cells()) {
+                // Whatever moment the snapshot caught, each text is whole.
+                ASSERT_TRUE(cell.empty() || cell.starts_with(kHit) || cell.starts_with(kMiss));
+                ASSERT_TRUE(cell.empty() || cell.find('-') != std::string_view::npos);
+            }
+        }
     });
+    exporter.join();
     list.clear();
     list.append_imported_lines("x\r\ny\r\n");
-    exporter.join();
     stop = true;
     writer.join();
     EXPECT_EQ(list.cell(0, 3), "");

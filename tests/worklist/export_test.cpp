@@ -126,6 +126,19 @@ TEST(Export, ExistingFileIsReplacedAndKeepsItsPermissions)
                                                                               std::filesystem::perms::group_read);
 }
 
+TEST(Export, ThroughASymbolicLinkReplacesTheFileItPointsTo)
+{
+    test::TemporaryFolder folder;
+    write_text(folder / "real.txt", "old");
+    std::filesystem::create_symlink(folder / "real.txt", folder / "link.txt");
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    EXPECT_TRUE(export_isbn(list, choose(folder / "link.txt")).written);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+    EXPECT_EQ(test::read_file_bytes(folder / "real.txt"), "A\r\n");
+    EXPECT_EQ(files_in(folder.path()), 2u);
+}
+
 struct BadTarget {
     const char *name;
     std::filesystem::path (*make)(const test::TemporaryFolder &);

@@ -101,7 +101,8 @@ std::vector<std::string> walk_lines(const std::string &text)
 TEST(LineSplit, MatchesTheCharacterWalkOnRandomBytes)
 {
     std::mt19937 random(5);
-    const std::string alphabet("\r\n\r\nab\xB0\xA1\x81\x0D\x40\xFE\x0A\x00", 16);
+    static const char kBytes[] = "\r\n\r\nab\xB0\xA1\x81\x0D\x40\xFE\x0A"; // and the terminating zero
+    const std::string alphabet(kBytes, sizeof kBytes);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const std::size_t size = random() % 40;
