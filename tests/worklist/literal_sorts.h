@@ -31,7 +31,7 @@ std::vector<std::size_t> literal_bisection_sort(const std::vector<Key> &keys, bo
         Key key;
         std::size_t row;
     };
-    std::vector<Entry> s; // entries 1..m of the description are s[0..m-1]
+    std::vector<Entry> s; // entries 1..m of the sequence are s[0..m-1]
     for (std::size_t row = 0; row < keys.size(); ++row) {
         const Key &k = keys[row];
         const std::size_t m = s.size();
@@ -71,7 +71,7 @@ struct CheckRecord {
     std::vector<std::string> texts;
 };
 
-// Sorts R[1..n] (records[0..n-1]) with the Shell sort of the description.
+// Sorts R[1..n] (records[0..n-1]) by the Shell sort with gaps h = 3h + 1, exchanging neighbours.
 inline void literal_shell_sort(std::vector<CheckRecord> &records, bool descending)
 {
     const std::size_t n = records.size();

@@ -205,7 +205,7 @@ TEST(CheckMarkSort, CurrentIndexStaysAndEveryColumnMovesWithItsRow)
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Text tag = list.cell(i, 0);
         EXPECT_EQ(list.cell(i, 1), "isbn" + tag);
-        EXPECT_EQ(list.cell(i, 17), "last" + tag); // carried too, unlike the description's column 17
+        EXPECT_EQ(list.cell(i, 17), "last" + tag); // column 17 moves with its row too
         EXPECT_EQ(list.is_checked(i), std::stoi(tag) % 3 == 2);
     }
     EXPECT_TRUE(list.is_checked(0));
