@@ -157,6 +157,7 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
     options.stall_timeout_ms = object.stall_timeout_ms;
     options.follow_redirects = object.follow_redirects;
     options.request_body_size = static_cast<long long>(verb == "HEAD" ? 0 : body.size());
+    options.cancel = a.cancel;
     outcome = net_internal::perform_transfer(handle, options);
     // The header list dies with this call.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);

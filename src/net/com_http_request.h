@@ -2,6 +2,7 @@
 // ComHttpRequest: one synchronous HTTP or HTTPS exchange in the manner of an automation request
 // object, returning the body as bytes. Failures are not reported: a failed exchange leaves an
 // empty body and a status code of 0.
+#include <atomic>
 #include <optional>
 
 #include "text/text.h"
@@ -34,6 +35,10 @@ struct ComHttpArguments {
     bool complete_headers = true; // add Accept, Referer, Accept-Language, User-Agent (and
                                   // Content-Type for POST) unless given
     bool normalize_names = true;
+    // Beyond the routine's own arguments, for a caller that must give up early (a window that
+    // closes while its request runs): once another thread sets it, the exchange is abandoned
+    // within about a second and fails like a time-out.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // Performs the exchange that `arguments` describe on `url`; returns the response body.

@@ -1,0 +1,82 @@
+#include "signin/service_requests.h"
+
+#include "net/com_http_request.h"
+#include "text/percent_codec.h"
+#include "text/text_between.h"
+
+namespace lorvane::signin {
+namespace {
+
+constexpr std::string_view kAcceptedWord = "\xCF\xB5\xCD\xB3"; // 系统
+constexpr std::string_view kDisabledWord = "\xBD\xFB\xD3\xC3"; // 禁用
+
+ComHttpArguments arguments_for(const RequestControl &control)
+{
+    ComHttpArguments arguments;
+    arguments.cancel = control.cancel;
+    arguments.timeout_seconds = control.timeout_seconds;
+    return arguments;
+}
+
+} // namespace
+
+std::string service_address(std::string_view service_url, std::string_view path)
+{
+    if (service_url.ends_with('/')) {
+        service_url.remove_suffix(1);
+    }
+    std::string address(service_url);
+    address += path;
+    return address;
+}
+
+Bytes fetch_update_page(std::string_view service_url, const RequestControl &control)
+{
+    ComHttpArguments arguments = arguments_for(control);
+    return ComHttpRequest(service_address(service_url, kUpdatePagePath), arguments);
+}
+
+CaptchaReply fetch_captcha_picture(std::string_view service_url, const RequestControl &control)
+{
+    ComHttpArguments arguments = arguments_for(control);
+    CaptchaReply reply;
+    reply.picture = ComHttpRequest(service_address(service_url, kCaptchaPath), arguments);
+    reply.cookies = std::move(arguments.received_cookies);
+    return reply;
+}
+
+Text sign_in_form(std::string_view account, std::string_view password, std::string_view captcha)
+{
+    Text form = "admin=";
+    form += percent_encode(account, true, true);
+    form += "&password=";
+    form += percent_encode(password, true);
+    form += "&verifycode=";
+    form += percent_encode(captcha, true);
+    return form;
+}
+
+Text post_sign_in(std::string_view service_url, std::string_view form, Text &cookies, const RequestControl &control)
+{
+    ComHttpArguments arguments = arguments_for(control);
+    arguments.method = 1; // POST
+    arguments.body_text = Text(form);
+    arguments.send_cookies = cookies;
+    const Bytes reply = ComHttpRequest(service_address(service_url, kSignInPath), arguments);
+    cookies = arguments.send_cookies.value_or(Text());
+    return reply.substr(0, reply.find('\0'));
+}
+
+SignInVerdict classify_sign_in_reply(std::string_view reply)
+{
+    SignInVerdict verdict;
+    verdict.accepted = find_text(reply, kAcceptedWord) != std::string_view::npos;
+    if (verdict.accepted) {
+        verdict.display_name = text_between(reply, "href=\"", ".css");
+    } else {
+        verdict.disabled = find_text(reply, kDisabledWord) != std::string_view::npos;
+    }
+    return verdict;
+}
+
+} // namespace lorvane::signin
