@@ -47,9 +47,10 @@ struct LookupReport {
 };
 
 // Callbacks run on the engine's own threads (batch and lookup threads), one at a time per
-// thread but several threads at once, with no lock of the engine held. An observer queues what
-// it hears for its own thread and returns; it may read the engine's state, but must not start
-// runs, pause, or wait on the engine from a callback.
+// thread but several threads at once, with no lock of the engine's state held (progress reports
+// are ordered by a lock of their own). An observer queues what it hears for its own thread and
+// returns; it may read the engine's state and pause or resume, but must not start runs or wait
+// on the engine from a callback.
 class QueryObserver {
 public:
     virtual ~QueryObserver() = default;

@@ -43,10 +43,14 @@ void RecordingObserver::status_changed(const Text &text)
 
 void RecordingObserver::progress_changed(const ProgressState &state)
 {
-    std::lock_guard lock(mutex_);
-    progress_.push_back(state);
-    add("progress " + std::to_string(state.visible) + " " + std::to_string(state.maximum) + " " +
-        std::to_string(state.position));
+    {
+        std::lock_guard lock(mutex_);
+        progress_.push_back(state);
+        add("progress " + std::to_string(state.visible) + " " + std::to_string(state.maximum) + " " +
+            std::to_string(state.position));
+    }
+    if (on_progress)
+        on_progress(state);
 }
 
 void RecordingObserver::catalogue_changed(DatabaseKind catalogue)

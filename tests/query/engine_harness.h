@@ -33,6 +33,10 @@ public:
     // Every report in order, one line each ("status …", "lookup …"), for order checks.
     std::vector<std::string> log() const;
 
+    // Called on the reporting thread after each progress report is recorded (set it before the
+    // run starts). A test pauses or resumes here, at an exact point of the run.
+    std::function<void(const ProgressState &)> on_progress;
+
     // Waits until `condition` holds (checked after every report); false after `timeout`.
     bool wait_until(const std::function<bool()> &condition,
                     std::chrono::milliseconds timeout = std::chrono::seconds(60));

@@ -113,9 +113,7 @@ TEST(QueryAll, LooksUpInTheCatalogueSelectedWhenTheUrlIsBuilt)
 // catalogue of the lookups that start afterwards.
 TEST(QueryAll, SwitchingCataloguesDuringARunAppliesToLaterLookups)
 {
-    service::ServiceOptions options;
-    options.latency_ms = 100;
-    test::RunningService service(std::move(options));
+    test::RunningService service;
     ResultList list;
     const std::vector<std::string> lines(demo().only_in_second.begin(), demo().only_in_second.begin() + 6);
     test::import_lines(list, lines);
@@ -123,18 +121,21 @@ TEST(QueryAll, SwitchingCataloguesDuringARunAppliesToLaterLookups)
     settings.thread_count_text = "1";
     RecordingObserver observer;
     QueryEngine engine(list, settings, &observer);
+    // Switched when the third row has been handed to its lookup, before that lookup builds its URL.
+    observer.on_progress = [&engine](const ProgressState &state) {
+        if (state.visible && state.position == 3)
+            engine.set_catalogue(DatabaseKind::Calis);
+    };
     engine.start_query_all();
-    ASSERT_TRUE(observer.wait_until([&] { return !observer.lookups().empty(); }));
-    engine.set_catalogue(DatabaseKind::Calis);
     ASSERT_TRUE(engine.wait_idle());
 
     const auto reports = observer.lookups();
     ASSERT_EQ(reports.size(), lines.size());
-    EXPECT_EQ(reports.front().catalogue, DatabaseKind::Acquisitions);
-    EXPECT_EQ(reports.back().catalogue, DatabaseKind::Calis);
-    for (const LookupReport &r : reports) {
-        const std::size_t index = *list.index_of(r.row);
-        EXPECT_EQ(list.cell(index, column::kResult), r.catalogue == DatabaseKind::Calis ? kHitText : kMissText);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(reports[i].row, *list.id_at(i));
+        EXPECT_EQ(reports[i].catalogue, i < 2 ? DatabaseKind::Acquisitions : DatabaseKind::Calis);
+        EXPECT_EQ(list.cell(i, column::kResult), i < 2 ? kMissText : kHitText);
     }
 }
 
@@ -149,7 +150,7 @@ TEST(QueryAll, StartsEveryRowWithinTheLimitAndEndsBeforeTheLastLookupsFinish)
     ResultList list;
     test::import_lines(list, service::demo_isbns(45));
     QuerySettings settings = test::quick_settings(service.base_url());
-    settings.hold = std::chrono::milliseconds(150);
+    settings.hold = std::chrono::milliseconds(300);
     settings.end_wait = std::chrono::milliseconds(20);
 
     RecordingObserver observer;

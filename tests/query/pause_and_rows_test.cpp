@@ -25,12 +25,6 @@ test::RunningService slow_service(int latency_ms, int jitter_ms = 0)
     return test::RunningService(std::move(options));
 }
 
-bool started(const RecordingObserver &observer, std::size_t position)
-{
-    const auto progress = observer.progress();
-    return !progress.empty() && progress.back().position >= position;
-}
-
 std::size_t count_results(const RecordingObserver &observer, LookupResult result)
 {
     std::size_t count = 0;
@@ -47,18 +41,27 @@ bool returns(const std::function<void()> &close)
     return done.wait_for(60s) == std::future_status::ready;
 }
 
-TEST(PauseResume, HoldsTheLastStartedLookupBeforeItWritesUntilResumed)
+// The pauses and resumes below happen in the progress report of a start, on the thread that
+// made it: at that moment the lookup just started is the most recently started one.
+void at_position(RecordingObserver &observer, std::size_t position, std::function<void()> action)
 {
-    auto service = slow_service(800);
+    observer.on_progress = [position, action = std::move(action)](const ProgressState &state) {
+        if (state.visible && state.position == position)
+            action();
+    };
+}
+
+TEST(PauseResume, HoldsTheLastStartedLookupUntilResumed)
+{
+    auto service = slow_service(100);
     ResultList list;
     test::import_lines(list, {service::demo_data().in_first[0], service::demo_data().in_first[1]});
     RecordingObserver observer;
     QuerySettings settings = test::quick_settings(service.base_url());
     settings.thread_count_text = "2";
     QueryEngine engine(list, settings, &observer);
+    at_position(observer, 2, [&engine] { engine.pause_lookups(); });
     engine.start_query_all();
-    ASSERT_TRUE(observer.wait_until([&] { return started(observer, 2); }));
-    engine.pause_lookups();
 
     ASSERT_TRUE(observer.wait_until([&] { return observer.lookups().size() == 1 && engine.held_lookups() == 1; }));
     EXPECT_EQ(observer.lookups()[0].row, *list.id_at(0)); // the first one went on
@@ -74,15 +77,16 @@ TEST(PauseResume, HoldsTheLastStartedLookupBeforeItWritesUntilResumed)
 
 TEST(PauseResume, TwoPausesNeedTwoResumes)
 {
-    auto service = slow_service(500);
+    auto service = slow_service(50);
     ResultList list;
     test::import_lines(list, {service::demo_data().in_first[0]});
     RecordingObserver observer;
     QueryEngine engine(list, test::quick_settings(service.base_url()), &observer);
+    at_position(observer, 1, [&engine] {
+        engine.pause_lookups();
+        engine.pause_lookups();
+    });
     engine.start_query_all();
-    ASSERT_TRUE(observer.wait_until([&] { return started(observer, 1); }));
-    engine.pause_lookups();
-    engine.pause_lookups();
     ASSERT_TRUE(observer.wait_until([&] { return engine.held_lookups() == 1; }));
     engine.resume_lookups();
     EXPECT_EQ(engine.held_lookups(), 1u);
@@ -96,7 +100,7 @@ TEST(PauseResume, TwoPausesNeedTwoResumes)
 // and the held lookup stays held until the engine closes, which abandons it without writing.
 TEST(PauseResume, ResumeAfterALaterStartLeavesTheHeldLookupHeld)
 {
-    auto service = slow_service(400);
+    auto service = slow_service(50);
     ResultList list;
     const auto &in_first = service::demo_data().in_first;
     test::import_lines(list, {in_first[0], in_first[1], in_first[2], in_first[3]});
@@ -104,13 +108,14 @@ TEST(PauseResume, ResumeAfterALaterStartLeavesTheHeldLookupHeld)
     QuerySettings settings = test::quick_settings(service.base_url());
     settings.thread_count_text = "2";
     auto engine = std::make_unique<QueryEngine>(list, settings, &observer);
+    observer.on_progress = [&engine](const ProgressState &state) {
+        if (state.visible && state.position == 2)
+            engine->pause_lookups(); // row 2
+        if (state.visible && state.position == 3)
+            engine->resume_lookups(); // row 3, which is not held
+    };
     engine->start_query_all();
-    ASSERT_TRUE(observer.wait_until([&] { return started(observer, 2); }));
-    engine->pause_lookups(); // row 2
-    ASSERT_TRUE(observer.wait_until([&] { return started(observer, 3); }));
-    engine->resume_lookups(); // row 3, which is not held
-    ASSERT_TRUE(observer.wait_until([&] { return observer.lookups().size() == 3; }));
-    ASSERT_TRUE(observer.wait_until([&] { return engine->active_lookups() == 1; }));
+    ASSERT_TRUE(observer.wait_until([&] { return observer.lookups().size() == 3 && engine->active_lookups() == 1; }));
     EXPECT_EQ(engine->held_lookups(), 1u);
     EXPECT_EQ(list.cell(0, column::kResult), kHitText);
     EXPECT_TRUE(list.cell(1, column::kResult).empty());
@@ -186,9 +191,9 @@ TEST(RowIdentity, ReimportDuringARunLeavesTheNewRowsAlone)
     QuerySettings settings = test::quick_settings(service.base_url());
     settings.thread_count_text = "4";
     QueryEngine engine(list, settings, &observer);
+    // Re-imported right after the 4th start, while at least that lookup is still out.
+    at_position(observer, 4, [&list] { test::import_lines(list, service::demo_isbns(10, 100)); });
     engine.start_query_all();
-    ASSERT_TRUE(observer.wait_until([&] { return started(observer, 4); }));
-    test::import_lines(list, service::demo_isbns(10, 100));
     ASSERT_TRUE(engine.wait_idle());
     ASSERT_EQ(list.size(), 10u);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -240,14 +245,13 @@ TEST(Shutdown, ClosingCutsTheHoldAndTheEndWaitShort)
 
 TEST(Shutdown, ClosingWithAHeldLookupLetsItGo)
 {
-    auto service = slow_service(200);
+    test::RunningService service;
     ResultList list;
     test::import_lines(list, {service::demo_data().in_first[0]});
     RecordingObserver observer;
     auto engine = std::make_unique<QueryEngine>(list, test::quick_settings(service.base_url()), &observer);
+    at_position(observer, 1, [&engine] { engine->pause_lookups(); });
     engine->start_query_all();
-    ASSERT_TRUE(observer.wait_until([&] { return started(observer, 1); }));
-    engine->pause_lookups();
     ASSERT_TRUE(observer.wait_until([&] { return engine->held_lookups() == 1; }));
     ASSERT_TRUE(returns([&] { engine.reset(); }));
     EXPECT_TRUE(list.cell(0, column::kResult).empty());
