@@ -46,11 +46,11 @@ struct LookupReport {
     Text status_text;                      // of the request: '200 OK' or a numbered failure text
 };
 
-// Callbacks run on the engine's own threads (batch and lookup threads), one at a time per
-// thread but several threads at once, with no lock of the engine's state held (progress reports
-// are ordered by a lock of their own). An observer queues what it hears for its own thread and
-// returns; it may read the engine's state and pause or resume, but must not start runs or wait
-// on the engine from a callback.
+// Callbacks run on the engine's own threads (batch and lookup threads; the check and the first
+// text of 查全部 on the caller's), one at a time per thread but several threads at once, with no lock of the engine's
+// state held (progress reports are ordered by a lock of their own). An observer queues what it hears for its own thread
+// and returns; it may read the engine's state and pause or resume, but must not start runs or wait on the engine from a
+// callback.
 class QueryObserver {
 public:
     virtual ~QueryObserver() = default;
