@@ -33,9 +33,8 @@ std::string format_duration(double seconds)
     return text;
 }
 
-std::string progress_text(std::string_view label, const PassCounts &c, double elapsed_seconds)
+std::string progress_text(std::string_view label, const PassCounts &c, double rate)
 {
-    const double rate = rate_of(c.done, elapsed_seconds);
     const double left = rate > 0 ? static_cast<double>(c.total - std::min(c.done, c.total)) / rate : -1;
     std::string text(label);
     text += "  " + std::to_string(c.done) + "/" + std::to_string(c.total);

@@ -28,8 +28,9 @@ struct RunSummary {
 // "0:07", "12:34", "1:02:03"; "--" when unknown (negative or not finite).
 std::string format_duration(double seconds);
 
-// "采访库  120/400  hits 70  misses 48  failed 2  38.5/s  ETA 0:09"
-std::string progress_text(std::string_view label, const PassCounts &counts, double elapsed_seconds);
+// "采访库  120/400  hits 70  misses 48  failed 2  38.5/s  ETA 0:07": the pass's counts, the rate
+// of the whole run so far (lookups a second), and the time the pass's other rows take at it.
+std::string progress_text(std::string_view label, const PassCounts &counts, double rate);
 
 // "400 rows: 310 hits, 80 misses, 10 failed; 1200 lookups in 31.2 s (38.5/s)"
 std::string summary_text(const RunSummary &summary);

@@ -24,7 +24,6 @@ void RunObserver::batch_started(const BatchInfo &batch)
         label_ = "pass " + std::to_string(pass_) + "/4 " + label_;
     counts_ = PassCounts{};
     counts_.total = batch.rows;
-    pass_start_ = Clock::now();
     draw_locked(true);
 }
 
@@ -59,9 +58,10 @@ void RunObserver::draw_locked(bool force)
     const Clock::time_point now = Clock::now();
     if (!force && drawn_ && now - last_draw_ < std::chrono::milliseconds(100) && counts_.done < counts_.total)
         return;
-    const double elapsed = std::chrono::duration<double>(now - pass_start_).count();
+    const double elapsed = std::chrono::duration<double>(now - run_start_).count();
+    const double rate = elapsed > 0 ? static_cast<double>(lookups_) / elapsed : 0;
     // Back to the start of the line, the text, then clear what an earlier, longer text left.
-    std::fprintf(out_, "\r%s\x1B[K", progress_text(label_, counts_, elapsed).c_str());
+    std::fprintf(out_, "\r%s\x1B[K", progress_text(label_, counts_, rate).c_str());
     std::fflush(out_);
     last_draw_ = now;
     drawn_ = true;

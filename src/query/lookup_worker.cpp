@@ -17,11 +17,13 @@ LookupWorker::~LookupWorker()
     core_.finish(*ticket_);
 }
 
+// The observer hears of the row before the lookup counts as settled, so a pass that waits for
+// its rows has heard of every one of them.
 void LookupWorker::report(const LookupReport &report)
 {
-    core_.settle(*ticket_);
     if (QueryObserver *o = core_.observer())
         o->lookup_finished(report);
+    core_.settle(*ticket_);
 }
 
 // Safe points, where "暂停" holds the lookup: before it sends (or marks the length), before it

@@ -100,7 +100,7 @@ TEST(CliOptions, HelpWins)
 
 TEST(ProgressText, ShowsCountsRateAndTimeLeft)
 {
-    EXPECT_EQ(progress_text("pass 2/4 Calis库", PassCounts{120, 400, 70, 48, 2}, 10.0),
+    EXPECT_EQ(progress_text("pass 2/4 Calis库", PassCounts{120, 400, 70, 48, 2}, 12.0),
               "pass 2/4 Calis库  120/400  hits 70  misses 48  failed 2  12.0/s  ETA 0:23");
     EXPECT_EQ(progress_text("采访库", PassCounts{0, 5, 0, 0, 0}, 0.0),
               "采访库  0/5  hits 0  misses 0  failed 0  0.0/s  ETA --");
