@@ -225,6 +225,53 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"report_cannot_be_written", "9787500000006\r\n", {"--report", "no/such/folder/r.txt"}}),
     [](const testing::TestParamInfo<InputCase> &c) { return std::string(c.param.name); });
 
+// Files with the oddities the import meets: each line is what the import makes of it, and
+// the length rule decides what is sent.
+struct OddFileCase {
+    const char *name;
+    std::string bytes;
+    std::string report;
+};
+
+class CliOddFile : public CliRun, public testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(CliOddFile, EveryImportedLineGetsItsVerdict)
+{
+    test::RunningService service;
+    write_file("in.txt", GetParam().bytes);
+    const auto result = lookup(service.base_url(), {"--report", "report.txt"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read("report.txt"), GetParam().report);
+}
+
+const std::string kIsbn0 = service::demo_isbn(0); // held by every demo catalogue
+const std::string kIsbn1 = service::demo_isbn(1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliOddFile,
+    testing::Values(OddFileCase{"utf8_byte_order_mark_stays_on_the_first_line",
+                                "\xEF\xBB\xBF" + kIsbn0 + "\r\n" + kIsbn1 + "\r\n",
+                                lines_of({"1\t\xEF\xBB\xBF" + kIsbn0 + "\t" + kWrongLength + "\t",
+                                          "2\t" + kIsbn1 + "\t" + kHit + "\t1"})},
+                    OddFileCase{"line_feeds_only_make_one_line", kIsbn0 + "\n" + kIsbn1 + "\n",
+                                lines_of({"1\t" + kIsbn0 + "\n" + kIsbn1 + "\n\t" + kWrongLength + "\t"})},
+                    OddFileCase{"lone_carriage_return_does_not_cut", kIsbn0 + "\r" + kIsbn1,
+                                lines_of({"1\t" + kIsbn0 + "\r" + kIsbn1 + "\t" + kWrongLength + "\t"})},
+                    OddFileCase{"utf16_stops_at_the_first_zero_byte",
+                                std::string("\xFF\xFE"
+                                            "9\0"
+                                            "7\0",
+                                            6),
+                                lines_of({"1\t\xFF\xFE"
+                                          "9\t" +
+                                          kWrongLength + "\t"})},
+                    OddFileCase{"blank_lines_and_spaces", "\r\n  " + kIsbn0 + "  \r\n\r\n",
+                                lines_of({"1\t\t" + kWrongLength + "\t", "2\t  " + kIsbn0 + "  \t" + kHit + "\t1",
+                                          "3\t\t" + kWrongLength + "\t"})},
+                    OddFileCase{"lone_lead_byte_at_the_end", kIsbn0 + "\r\n\xB0",
+                                lines_of({"1\t" + kIsbn0 + "\t" + kHit + "\t1", "2\t\xB0\t" + kWrongLength + "\t"})}),
+    [](const testing::TestParamInfo<OddFileCase> &c) { return std::string(c.param.name); });
+
 TEST_F(CliRun, AnOutputThatCannotBeWrittenLeavesAnExistingFileAlone)
 {
     test::RunningService service;
