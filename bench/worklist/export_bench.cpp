@@ -29,9 +29,20 @@ int main()
     const ChooseFile choose = [&target](const FileDialogRequest &) { return std::optional(target); };
 
     bool ok = true;
+    // Both write a new file: the one of the previous round is removed and the disk brought up to
+    // date first (not timed), so that neither freeing old blocks nor write-back of the previous
+    // round falls into a measurement.
+    const auto fresh = [](const std::filesystem::path &path) {
+        std::filesystem::remove(path);
+        ::sync();
+    };
     const bench::PairedTimes times = bench::best_of_paired(
-        [&] { return bench::seconds_of([&] { ok = ok && export_marc(list, choose).written; }); },
         [&] {
+            fresh(target);
+            return bench::seconds_of([&] { ok = ok && export_marc(list, choose).written; });
+        },
+        [&] {
+            fresh(plain);
             return bench::seconds_of([&] {
                 const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
                 ok = ok && fd >= 0 &&
@@ -39,7 +50,7 @@ int main()
                 ::close(fd);
             });
         },
-        9);
+        11);
     if (!ok) {
         std::fprintf(stderr, "a write failed\n");
         return 1;

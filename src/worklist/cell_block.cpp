@@ -3,21 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 namespace lorvane::cell_block {
 namespace {
 
-using RefCount = std::atomic<std::uint32_t>;
-static_assert(sizeof(RefCount) == 4 && alignof(RefCount) <= 8);
-constexpr std::size_t kCountSize = sizeof(RefCount);
-constexpr std::size_t kMaskSize = sizeof(std::uint32_t);
-constexpr std::size_t kHeaderSize = kCountSize + kMaskSize;
-
-RefCount &count_of(char *block)
-{
-    return *std::launder(reinterpret_cast<RefCount *>(block));
-}
+constexpr std::size_t kHeaderSize = sizeof(std::uint32_t); // the column mask
 
 // Set bits of a column mask, without a library call on machines where the compiler may not
 // assume a population-count instruction.
@@ -32,7 +22,7 @@ int bit_count(std::uint32_t x)
 std::uint32_t read_mask(const char *block)
 {
     std::uint32_t mask = 0;
-    std::memcpy(&mask, block + kCountSize, kMaskSize);
+    std::memcpy(&mask, block, sizeof mask);
     return mask;
 }
 
@@ -70,25 +60,6 @@ char *write_varint(char *p, std::size_t value)
 }
 
 } // namespace
-
-Block::Block(const Block &other) noexcept : data_(other.data_)
-{
-    if (data_)
-        count_of(data_).fetch_add(1, std::memory_order_relaxed);
-}
-
-Block::~Block()
-{
-    if (!data_)
-        return;
-    // A count of 1 means no other handle exists, so none can appear: the block can go without
-    // the cost of an atomic decrement (the common case when a cell is overwritten or deleted).
-    RefCount &count = count_of(data_);
-    if (count.load(std::memory_order_acquire) == 1 || count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        count.~RefCount();
-        delete[] data_;
-    }
-}
 
 ColumnMask columns(const char *block)
 {
@@ -158,11 +129,9 @@ Block with_writes(const char *block, std::span<const CellWrite> writes)
     }
     if (mask == 0)
         return Block();
-    // new char[] is aligned for any fundamental type, the count included.
-    char *data = new char[size];
-    new (data) RefCount(1);
-    std::memcpy(data + kCountSize, &mask, kMaskSize);
-    char *p = data + kHeaderSize;
+    Block data = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(data.get(), &mask, sizeof mask);
+    char *p = data.get() + kHeaderSize;
     for (const std::string_view cell : cells) {
         if (!cell.empty())
             p = write_varint(p, cell.size());
@@ -173,7 +142,7 @@ Block with_writes(const char *block, std::span<const CellWrite> writes)
             p += cell.size();
         }
     }
-    return Block(data);
+    return data;
 }
 
 } // namespace lorvane::cell_block

@@ -1,13 +1,13 @@
 #pragma once
 // The texts of one column of some rows, taken in one step under the list's lock and readable
-// after it is released: the snapshot shares the storage it points into, copying no text.
+// after it is released: the snapshot points into the list's storage, copying no text. While a
+// snapshot lives, the list keeps the cell blocks it replaces or deletes instead of freeing them.
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "text/text.h"
-#include "worklist/cell_block.h"
 
 namespace lorvane {
 
@@ -21,7 +21,7 @@ public:
 private:
     friend class RowStore;
     std::vector<std::string_view> cells_;
-    std::vector<cell_block::Block> blocks_;          // keeps the cells of packed blocks
+    std::shared_ptr<const void> retired_;            // keeps blocks the list lets go meanwhile
     std::vector<std::shared_ptr<const Text>> texts_; // keeps imported lines
     std::unique_ptr<char[]> numbers_;                // import numbers, written out
 };

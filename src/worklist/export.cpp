@@ -1,7 +1,5 @@
 #include "worklist/export.h"
 
-#include <vector>
-
 #include "worklist/file_io.h"
 
 namespace lorvane {
@@ -33,13 +31,8 @@ ExportOutcome write_checked_cells(const ResultList &list, int column, std::strin
         return outcome;
     }
     // Each cell followed by CR LF, written straight from the list's storage.
-    std::vector<std::string_view> pieces;
-    pieces.reserve(cells.size() * 2);
-    for (const std::string_view cell : cells.cells()) {
-        pieces.push_back(cell);
-        pieces.push_back("\r\n");
-    }
-    outcome.written = write_file ? write_file(*path, pieces) : replace_file_contents(*path, pieces);
+    outcome.written =
+        write_file ? write_file(*path, cells.cells(), "\r\n") : replace_file_contents(*path, cells.cells(), "\r\n");
     outcome.message = {outcome.written ? "\xB5\xBC\xB3\xF6\xB3\xC9\xB9\xA6!"     // 导出成功!
                                        : "\xB5\xBC\xB3\xF6\xCA\xA7\xB0\xDC..."}; // 导出失败...
     return outcome;

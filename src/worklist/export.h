@@ -15,9 +15,10 @@ namespace lorvane {
 inline constexpr std::string_view kMarcExportName = "marc.iso";
 inline constexpr std::string_view kIsbnExportName = "isbn.txt";
 
-// Writes the bytes, given as pieces in order, to the path; false on failure. The default is
+// Writes each cell followed by the line end to the path; false on failure. The default is
 // replace_file_contents.
-using WriteFile = std::function<bool(const std::filesystem::path &, std::span<const std::string_view>)>;
+using WriteFile = std::function<bool(const std::filesystem::path &, std::span<const std::string_view> cells,
+                                     std::string_view line_end)>;
 
 // The save dialog of an export: title 请输入欲导出的文本文件名, the default name, no filter.
 FileDialogRequest export_dialog_request(std::string_view default_name);

@@ -1,14 +1,13 @@
 #include "worklist/file_io.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
-#include <vector>
 
 namespace lorvane {
 namespace {
@@ -38,43 +37,63 @@ private:
     int fd_;
 };
 
-// Writes the pieces in order, many per call.
-bool write_all(int fd, std::span<const std::string_view> pieces)
+bool write_bytes(int fd, std::string_view bytes)
 {
-    constexpr std::size_t kBatch = 1024; // IOV_MAX on Linux
-    std::vector<iovec> batch;
-    batch.reserve(std::min(kBatch, pieces.size()));
-    std::size_t next = 0;
-    std::size_t skip = 0; // bytes of pieces[next] already written
-    while (next < pieces.size()) {
-        batch.clear();
-        for (std::size_t i = next; i < pieces.size() && batch.size() < kBatch; ++i) {
-            const std::string_view piece = i == next ? pieces[i].substr(skip) : pieces[i];
-            if (!piece.empty())
-                batch.push_back({const_cast<char *>(piece.data()), piece.size()});
-        }
-        if (batch.empty())
-            return true;
-        const ssize_t written = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        // Step over what was written, piece by piece.
-        auto left = static_cast<std::size_t>(written);
-        while (next < pieces.size()) {
-            const std::size_t rest = pieces[next].size() - skip;
-            if (left < rest) {
-                skip += left;
-                break;
-            }
-            left -= rest;
-            skip = 0;
-            ++next;
-        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Collects small pieces into a buffer that stays in the processor's cache and writes it a
+// megabyte at a time (fewer, larger copies than one gathered write per piece); a large piece
+// goes out directly.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(int fd) : fd_(fd) {}
+
+    bool add(std::string_view piece)
+    {
+        if (piece.empty())
+            return true;
+        if (piece.size() >= kBuffer / 2)
+            return flush() && write_bytes(fd_, piece);
+        if (filled_ + piece.size() > kBuffer && !flush())
+            return false;
+        if (!buffer_)
+            buffer_ = std::make_unique_for_overwrite<char[]>(kBuffer);
+        std::memcpy(buffer_.get() + filled_, piece.data(), piece.size());
+        filled_ += piece.size();
+        return true;
+    }
+    bool flush()
+    {
+        const bool ok = filled_ == 0 || write_bytes(fd_, std::string_view(buffer_.get(), filled_));
+        filled_ = 0;
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kBuffer = std::size_t{1} << 20;
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t filled_ = 0;
+};
+
+bool write_all(int fd, std::span<const std::string_view> lines, std::string_view line_end)
+{
+    BufferedWriter writer(fd);
+    for (const std::string_view line : lines) {
+        if (!writer.add(line) || !writer.add(line_end))
+            return false;
+    }
+    return writer.flush();
 }
 
 std::atomic<unsigned> temporary_counter{0};
@@ -111,10 +130,11 @@ std::optional<Bytes> read_whole_file(const std::filesystem::path &path)
 
 bool replace_file_contents(const std::filesystem::path &path, std::string_view bytes)
 {
-    return replace_file_contents(path, std::span<const std::string_view>(&bytes, 1));
+    return replace_file_contents(path, std::span<const std::string_view>(&bytes, 1), {});
 }
 
-bool replace_file_contents(const std::filesystem::path &chosen, std::span<const std::string_view> pieces)
+bool replace_file_contents(const std::filesystem::path &chosen, std::span<const std::string_view> lines,
+                           std::string_view line_end)
 {
     if (chosen.empty() || !chosen.has_filename())
         return false;
@@ -148,7 +168,7 @@ bool replace_file_contents(const std::filesystem::path &chosen, std::span<const 
         return false;
     FileDescriptor file(fd);
 
-    bool ok = write_all(file.get(), pieces);
+    bool ok = write_all(file.get(), lines, line_end);
     struct stat existing {};
     if (ok && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ok = ::fchmod(file.get(), existing.st_mode & 07777) == 0;

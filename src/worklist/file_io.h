@@ -18,7 +18,9 @@ std::optional<Bytes> read_whole_file(const std::filesystem::path &path);
 // was and no temporary file behind. A replaced file keeps its permission bits; a symbolic link
 // keeps pointing to the file, whose content is replaced. False on failure.
 bool replace_file_contents(const std::filesystem::path &path, std::string_view bytes);
-// The same with the bytes given as pieces, written one after the other (gathered, not joined).
-bool replace_file_contents(const std::filesystem::path &path, std::span<const std::string_view> pieces);
+// The same with the bytes given as lines, each written followed by `line_end` (gathered on the
+// way, never joined into one copy).
+bool replace_file_contents(const std::filesystem::path &path, std::span<const std::string_view> lines,
+                           std::string_view line_end);
 
 } // namespace lorvane

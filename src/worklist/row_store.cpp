@@ -18,7 +18,29 @@ std::string_view write_number(std::uint32_t number, char *digits, std::size_t ro
     return std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
+// Asks the processor to start loading the memory at `address` (no effect where unsupported).
+void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 } // namespace
+
+// What a snapshot holds on to: its count among the holders of the retired blocks.
+class RowStore::RetiredHold {
+public:
+    explicit RetiredHold(std::shared_ptr<Retired> retired) : retired_(std::move(retired)) {}
+    ~RetiredHold() { retired_->holders.fetch_sub(1, std::memory_order_release); }
+    RetiredHold(const RetiredHold &) = delete;
+    RetiredHold &operator=(const RetiredHold &) = delete;
+
+private:
+    std::shared_ptr<Retired> retired_;
+};
 
 Text CellsSnapshot::joined(std::string_view separator) const
 {
@@ -42,6 +64,12 @@ std::string_view RowStore::cell(std::size_t index, int column, NumberText &scrat
     if (column == column::kIsbn && row.line)
         return std::string_view(row.line, row.line_size);
     return cell_block::get(row.extra.get(), column);
+}
+
+RowStore::~RowStore()
+{
+    for (Row &row : rows_)
+        retire(row.extra);
 }
 
 void RowStore::for_each_cell(int column, const std::function<void(std::size_t, std::string_view)> &visit) const
@@ -94,19 +122,27 @@ CellsSnapshot RowStore::checked_cells(int column) const
     CellsSnapshot snapshot;
     if (!is_valid_column(column))
         return snapshot;
+    // Blocks are never changed, only replaced or deleted: keeping those from now on is enough.
+    if (!retired_)
+        retired_ = std::make_shared<Retired>();
+    else if (retired_->holders.load(std::memory_order_acquire) == 0)
+        retired_->blocks.clear(); // no snapshot is left that could point into them
+    retired_->holders.fetch_add(1, std::memory_order_relaxed);
+    snapshot.retired_ = std::make_shared<RetiredHold>(retired_);
     std::size_t checked_rows = 0;
     for (const std::uint32_t slot : order_)
         checked_rows += rows_[slot].checked ? 1 : 0;
     snapshot.cells_.reserve(checked_rows);
-    if (column != column::kNumber && column != column::kIsbn)
-        snapshot.blocks_.reserve(checked_rows);
     constexpr std::size_t kDigits = 10; // an unsigned 32-bit number
     if (column == column::kNumber)
         snapshot.numbers_ = std::make_unique<char[]>(checked_rows * kDigits);
     char *digits = snapshot.numbers_.get();
     bool uses_lines = false;
-    for (const std::uint32_t slot : order_) {
-        const Row &row = rows_[slot];
+    constexpr std::size_t kAhead = 8; // blocks lie all over the heap: ask for them a few rows early
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (i + kAhead < order_.size())
+            prefetch(rows_[order_[i + kAhead]].extra.get());
+        const Row &row = rows_[order_[i]];
         if (!row.checked)
             continue;
         if (column == column::kNumber && row.number != 0) {
@@ -116,10 +152,7 @@ CellsSnapshot RowStore::checked_cells(int column) const
             snapshot.cells_.emplace_back(row.line, row.line_size);
             uses_lines = true;
         } else {
-            const std::string_view text = cell_block::get(row.extra.get(), column);
-            snapshot.cells_.push_back(text);
-            if (!text.empty())
-                snapshot.blocks_.push_back(row.extra);
+            snapshot.cells_.push_back(cell_block::get(row.extra.get(), column));
         }
     }
     if (uses_lines)
@@ -142,7 +175,9 @@ ColumnMask RowStore::write(std::size_t index, std::span<const CellWrite> writes)
     const bool line_replaced = (written & column_bit(column::kIsbn)) != 0 && row.line;
     if (line_replaced)
         drop_line(row);
-    row.extra = cell_block::with_writes(row.extra.get(), writes);
+    cell_block::Block next = cell_block::with_writes(row.extra.get(), writes);
+    retire(row.extra);
+    row.extra = std::move(next);
     if (line_replaced)
         compact_lines_if_mostly_dead();
     return written;
@@ -210,7 +245,7 @@ void RowStore::clear()
         row.line = nullptr;
         row.line_size = 0;
         row.number = 0;
-        row.extra.reset();
+        retire(row.extra);
         row.checked = false;
         ++row.generation; // even: free
     }
@@ -290,7 +325,7 @@ void RowStore::free_slot(std::uint32_t slot)
 {
     Row &row = rows_[slot];
     drop_line(row);
-    row.extra.reset();
+    retire(row.extra);
     row.checked = false;
     ++row.generation; // even: free; its old ids no longer match
     // A slot whose generations are used up is retired rather than ever repeating an id.
@@ -300,6 +335,21 @@ void RowStore::free_slot(std::uint32_t slot)
     }
     row.number = free_slot_;
     free_slot_ = slot;
+}
+
+void RowStore::retire(cell_block::Block &block)
+{
+    if (!block)
+        return;
+    // `holders` only rises with the list locked, so 0 stays 0 while this runs; the acquire
+    // orders the ended snapshots' reads before the frees.
+    if (retired_ && retired_->holders.load(std::memory_order_acquire) > 0) {
+        retired_->blocks.push_back(std::move(block));
+        return;
+    }
+    if (retired_ && !retired_->blocks.empty())
+        retired_->blocks.clear();
+    block.reset();
 }
 
 void RowStore::drop_line(Row &row)

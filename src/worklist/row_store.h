@@ -9,6 +9,7 @@
 // into text on reading. Every other non-empty cell lives in one packed block per row
 // (cell_block.h). Text of deleted or overwritten imported lines is given back by compacting the
 // kept text once more than half of it is dead.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,11 @@ namespace lorvane {
 
 class RowStore final : public RowSource {
 public:
+    RowStore() = default;
+    ~RowStore() override; // hands the blocks to living snapshots, if any
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
     std::size_t size() const override { return order_.size(); }
     std::string_view cell(std::size_t index, int column, NumberText &scratch) const override;
     bool checked(std::size_t index) const override { return rows_[order_[index]].checked; }
@@ -69,6 +75,7 @@ private:
     std::uint32_t take_slot();
     void free_slot(std::uint32_t slot);
     void drop_line(Row &row);
+    void retire(cell_block::Block &block);
     void compact_lines_if_mostly_dead();
 
     std::vector<Row> rows_;                          // by slot
@@ -77,8 +84,16 @@ private:
     std::uint32_t free_slot_ = kNoSlot;              // first of the free slots linked through `number`
     std::size_t bulk_free_ = 0;                      // slots from here to the end are free (all of them after a clear)
     std::vector<std::shared_ptr<const Text>> texts_; // imported texts the rows point into
-    std::size_t text_bytes_ = 0;                     // bytes of all kept texts
-    std::size_t live_line_bytes_ = 0;                // bytes of them still used by rows
+    // Blocks let go while a snapshot may still point into them. `holders` counts the living
+    // snapshots; the blocks are freed once it is back to 0.
+    struct Retired {
+        std::atomic<std::size_t> holders{0};
+        std::vector<cell_block::Block> blocks; // touched only with the list locked
+    };
+    mutable std::shared_ptr<Retired> retired_; // made by the first snapshot
+    class RetiredHold;
+    std::size_t text_bytes_ = 0;      // bytes of all kept texts
+    std::size_t live_line_bytes_ = 0; // bytes of them still used by rows
 };
 
 } // namespace lorvane

@@ -178,9 +178,9 @@ TEST(Export, FailingWriterLeavesTheOldFile)
     write_text(folder / "marc.iso", "precious");
     ResultList list;
     list.append_row({{5, "new"}}, true);
-    const ExportOutcome outcome =
-        write_checked_cells(list, 5, kMarcExportName, choose(folder / "marc.iso"),
-                            [](const std::filesystem::path &, std::span<const std::string_view>) { return false; });
+    const ExportOutcome outcome = write_checked_cells(
+        list, 5, kMarcExportName, choose(folder / "marc.iso"),
+        [](const std::filesystem::path &, std::span<const std::string_view>, std::string_view) { return false; });
     EXPECT_EQ(outcome.message.text, kFailed);
     EXPECT_EQ(test::read_file_bytes(folder / "marc.iso"), "precious");
 }
@@ -225,7 +225,7 @@ TEST(Export, ReadOnlyFolderLeavesTheOldFile)
     EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "precious");
 }
 
-TEST(FileIo, WritesManyPiecesInOrderEmptyOnesIncluded)
+TEST(FileIo, WritesManyLinesInOrderEmptyOnesAndLargeOnesIncluded)
 {
     test::TemporaryFolder folder;
     std::vector<std::string> texts;
@@ -235,10 +235,19 @@ TEST(FileIo, WritesManyPiecesInOrderEmptyOnesIncluded)
         expected += texts.back();
     }
     const std::vector<std::string_view> pieces(texts.begin(), texts.end());
-    ASSERT_TRUE(replace_file_contents(folder / "out", pieces));
+    ASSERT_TRUE(replace_file_contents(folder / "out", pieces, ""));
     EXPECT_EQ(test::read_file_bytes(folder / "out"), expected);
-    ASSERT_TRUE(replace_file_contents(folder / "out", std::span<const std::string_view>()));
+    ASSERT_TRUE(replace_file_contents(folder / "out", std::span<const std::string_view>(), "\r\n"));
     EXPECT_EQ(test::read_file_bytes(folder / "out"), "");
+    // Lines around the buffer's size, and one larger than it, each with its line end.
+    const std::vector<std::string> big = {std::string(700'000, 'a'), std::string(400'000, 'b'), "c",
+                                          std::string(3'000'000, 'd'), ""};
+    const std::vector<std::string_view> lines(big.begin(), big.end());
+    ASSERT_TRUE(replace_file_contents(folder / "big", lines, "\r\n"));
+    std::string joined;
+    for (const std::string &line : big)
+        joined += line + "\r\n";
+    EXPECT_EQ(test::read_file_bytes(folder / "big"), joined);
 }
 
 TEST(FileIo, ReadWholeFileRefusesFoldersAndMissingFiles)

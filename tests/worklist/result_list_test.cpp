@@ -162,6 +162,17 @@ TEST(ResultList, SnapshotOutlivesClearsAndOverwrites)
     EXPECT_EQ(list.checked_cells(18).size(), 0u);
 }
 
+TEST(ResultList, SnapshotOutlivesTheList)
+{
+    std::optional<CellsSnapshot> records;
+    {
+        ResultList list;
+        list.append_row({{5, "kept"}, {1, "isbn"}}, true);
+        records = list.checked_cells(5);
+    }
+    EXPECT_EQ(records->joined("\r\n"), "kept\r\n");
+}
+
 TEST(ResultList, NotifiesEachStepOnce)
 {
     ResultList list;
