@@ -63,7 +63,9 @@ TEST(PauseResume, HoldsTheLastStartedLookupUntilResumed)
     at_position(observer, 2, [&engine] { engine.pause_lookups(); });
     engine.start_query_all();
 
-    ASSERT_TRUE(observer.wait_until([&] { return observer.lookups().size() == 1 && engine.held_lookups() == 1; }));
+    // The first lookup reports its row before it gives its place back.
+    ASSERT_TRUE(observer.wait_until(
+        [&] { return observer.lookups().size() == 1 && engine.held_lookups() == 1 && engine.active_lookups() <= 1; }));
     EXPECT_EQ(observer.lookups()[0].row, *list.id_at(0)); // the first one went on
     EXPECT_EQ(list.cell(0, column::kResult), kHitText);
     EXPECT_TRUE(list.cell(1, column::kResult).empty()); // held before writing
