@@ -1,9 +1,12 @@
 #include "app/application.h"
 
 #include "app/login_handlers.h"
+#include "app/login_requests.h"
 #include "app/login_window.h"
+#include "app/main_handlers.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
+#include "app/sign_in_flow.h"
 #include "app/single_instance.h"
 #include "app/texts.h"
 #include "app/update_page.h"
@@ -27,7 +30,8 @@
 namespace lorvane::app {
 
 Application::Application(ui::UiRuntime &runtime, ApplicationOptions options, StartupSeams seams)
-    : runtime_(runtime), options_(std::move(options)), seams_(std::move(seams)), list_(std::make_unique<ResultList>())
+    : runtime_(runtime), options_(std::move(options)), seams_(std::move(seams)), list_(std::make_unique<ResultList>()),
+      requests_(std::make_unique<LoginRequests>(options_.service_url.toStdString()))
 {
     auto vault = options_.vault_key.isEmpty() ? std::make_unique<signin::PasswordVault>()
                                               : std::make_unique<signin::PasswordVault>(options_.vault_key);
@@ -51,14 +55,24 @@ MainWindow *Application::main_window() const
     return main_;
 }
 
-std::optional<int> Application::start()
+UpdateWindow *Application::update_window() const
 {
-    create_login_window();
-    if (const std::optional<int> code = on_login_window_created()) {
-        return code;
-    }
-    login_->show();
-    return std::nullopt;
+    return update_;
+}
+
+MainHandlers *Application::main_handlers() const
+{
+    return handlers_;
+}
+
+SignInFlow *Application::sign_in_flow() const
+{
+    return sign_in_;
+}
+
+bool Application::requests_idle() const
+{
+    return !requests_ || requests_->idle();
 }
 
 void Application::create_login_window()
@@ -66,25 +80,26 @@ void Application::create_login_window()
     login_ = new LoginWindow();
     login_->setAttribute(Qt::WA_DeleteOnClose);
     LoginWindow *window = login_;
+    // The hand-over destroys the login window: it runs as an event of its own, never inside a
+    // handler of the window it destroys.
+    sign_in_ = new SignInFlow(*window, *requests_, state_, *remembered_, [this] {
+        QMetaObject::invokeMethod(this, &Application::open_main_window, Qt::QueuedConnection);
+    });
+    SignInFlow *flow = sign_in_;
     connect(window, &LoginWindow::account_key_down, window,
             [window](int key_code, int) { on_account_key_down(*window, key_code); });
     connect(window, &LoginWindow::password_key_down, window,
             [window](int key_code, int) { on_password_key_down(*window, key_code); });
     connect(window->remember_box(), &QCheckBox::clicked, window, [window] { on_remember_clicked(*window); });
-    connect(window, &LoginWindow::captcha_picture_pressed, this, [this, window] {
-        if (seams_.fetch_captcha) {
-            seams_.fetch_captcha(*window, state_);
-        }
-    });
-    connect(window->login_button(), &QPushButton::clicked, this, [this, window] {
-        if (seams_.submit_login) {
-            seams_.submit_login(*window);
-        }
-    });
+    connect(window, &LoginWindow::captcha_picture_pressed, flow, [flow] { flow->fetch_captcha(); });
+    connect(window->login_button(), &QPushButton::clicked, flow, [flow] { flow->submit_login(); });
 }
 
-std::optional<int> Application::on_login_window_created()
+// on_login_window_created, steps 1 to 4: version, title, single-instance guard, and the read of
+// the update page, whose answer goes on in on_startup_page.
+std::optional<int> Application::start()
 {
+    create_login_window();
     state_.program_version = Text(kProgramVersion);
     ui::set_text(login_, Text(kTitlePrefix) + state_.program_version);
 
@@ -92,31 +107,47 @@ std::optional<int> Application::on_login_window_created()
         delete login_;
         return 0;
     }
+    requests_->fetch_update_page(login_, [this](Bytes page) { on_startup_page(page); });
+    return std::nullopt;
+}
 
-    // check_version_at_startup, first half: read the page and cut the announced version.
-    state_.update_page = startup_page_text(fetch_update_page());
+// Steps 4 to 7: the announced version, the notification icon, then the update window or the
+// prefill and the captcha.
+void Application::on_startup_page(const Bytes &page)
+{
+    state_.update_page = startup_page_text(page);
     const Text announced = cut_update_page(state_.update_page).version;
 
     runtime_.show_tray_icon(login_, program_icon());
 
     if (version_differs(announced, state_.program_version)) {
-        const int code = run_update_window();
-        delete login_;
-        return code;
+        open_update_window();
+        return;
     }
-
     prefill_login_fields();
-    if (seams_.fetch_captcha) {
-        seams_.fetch_captcha(*login_, state_);
-    }
+    sign_in_->fetch_captcha([this] { after_captcha(); });
+}
+
+void Application::after_captcha()
+{
     if (seams_.apply_skin) {
         seams_.apply_skin(*login_);
     }
-    check_update_page_error();
+    // check_update_page_error: the page read a second time.
+    requests_->fetch_update_page(login_, [this](Bytes page) { on_error_check_page(page); });
+}
+
+void Application::on_error_check_page(const Bytes &page)
+{
+    if (page_reports_error(startup_page_text(page))) {
+        ui::set_text(login_, kNetworkErrorTitle);
+        ui::set_text(login_->message_line(), kServiceDown);
+    }
     if (!options_.login_notice.empty() && login_->message_line()->text().isEmpty()) {
         ui::set_text(login_->message_line(), options_.login_notice);
     }
-    return std::nullopt;
+    login_->show();
+    Q_EMIT login_ready();
 }
 
 bool Application::ensure_single_instance(std::string_view name, std::string_view message, std::string_view title)
@@ -130,15 +161,22 @@ bool Application::ensure_single_instance(std::string_view name, std::string_view
     return true;
 }
 
-int Application::run_update_window()
+// The update window, modal over the login window; when it closes (its close box or "手动下载")
+// the login window is destroyed and the program ends with exit code 0.
+void Application::open_update_window()
 {
-    UpdateWindow window;
-    window.setWindowIcon(program_icon());
-    on_update_window_created(window);
-    connect(window.download_button(), &QPushButton::clicked, &window, [this, &window] { on_manual_download(window); });
-    window.exec();
-    // Closed by its close box or after "手动下载": the program ends either way.
-    return 0;
+    update_ = new UpdateWindow();
+    update_->setAttribute(Qt::WA_DeleteOnClose);
+    update_->setWindowIcon(program_icon());
+    update_->setModal(true);
+    UpdateWindow *window = update_;
+    connect(window->download_button(), &QPushButton::clicked, window, [this, window] { on_manual_download(*window); });
+    connect(window, &QDialog::finished, this, [this] {
+        delete login_;
+        Q_EMIT program_ended(0);
+    });
+    on_update_window_created(*window);
+    window->show();
 }
 
 void Application::on_update_window_created(UpdateWindow &window)
@@ -151,14 +189,22 @@ void Application::on_update_window_created(UpdateWindow &window)
         const QRect area = screen->geometry();
         window.move(area.x() + area.width() - window.width(), area.y());
     }
+    // Nothing to download until the page has told where.
+    window.download_button()->setEnabled(false);
+    requests_->fetch_update_page(&window, [this, &window](Bytes page) { on_update_page(window, page); });
+}
 
-    state_.update_page = raw_page_text(fetch_update_page());
-    const UpdatePageValues page = cut_update_page(state_.update_page);
-    state_.download_url = page.download;
+void Application::on_update_page(UpdateWindow &window, const Bytes &page)
+{
+    state_.update_page = raw_page_text(page);
+    const UpdatePageValues values = cut_update_page(state_.update_page);
+    state_.download_url = values.download;
 
     ui::set_text(window.address_line(), state_.download_url.empty() ? kAddressMissing : kAddressReady);
     if (!state_.download_url.empty()) {
-        ui::set_text(window.notes(), update_notes(ui::text_of(window.notes()), state_.program_version, page));
+        ui::set_text(window.notes(), update_notes(ui::text_of(window.notes()), state_.program_version, values));
+        window.download_button()->setEnabled(true);
+        Q_EMIT update_window_ready();
         return;
     }
     ui::set_text(&window, Text(kUpdateFailedTitlePrefix) + state_.program_version);
@@ -171,13 +217,15 @@ void Application::on_update_window_created(UpdateWindow &window)
     ui::set_text(window.status_label(), kConnectionFailed);
     ui::set_text_colour(window.status_label(), 0x808080);
     ui::set_text(window.manual_hint(), "");
+    Q_EMIT update_window_ready();
 }
 
+// "手动下载": the address to the browser, a second for it to start, then the end.
 void Application::on_manual_download(UpdateWindow &window)
 {
     runtime_.open_url(state_.download_url);
-    ui::UiRuntime::wait_pumping(1000);
-    window.done(0);
+    window.download_button()->setEnabled(false);
+    QTimer::singleShot(1000, &window, [&window] { window.done(0); });
 }
 
 void Application::prefill_login_fields()
@@ -189,20 +237,6 @@ void Application::prefill_login_fields()
     });
 }
 
-void Application::check_update_page_error()
-{
-    const Text page = startup_page_text(fetch_update_page());
-    if (page_reports_error(page)) {
-        ui::set_text(login_, kNetworkErrorTitle);
-        ui::set_text(login_->message_line(), kServiceDown);
-    }
-}
-
-Bytes Application::fetch_update_page() const
-{
-    return seams_.fetch_update_page ? seams_.fetch_update_page() : Bytes();
-}
-
 MainWindow *Application::open_main_window()
 {
     if (login_) {
@@ -210,6 +244,12 @@ MainWindow *Application::open_main_window()
     }
     main_ = new MainWindow(*list_);
     main_->setAttribute(Qt::WA_DeleteOnClose);
+    QuerySettings settings = options_.query_settings;
+    if (settings.service_url.empty()) {
+        settings.service_url = options_.service_url.toStdString();
+    }
+    settings.thread_count_text = ui::text_of(main_->thread_limit_box());
+    handlers_ = new MainHandlers(*main_, *list_, runtime_, state_, std::move(settings));
     on_main_window_created();
     main_->show();
     delete login_;
@@ -240,7 +280,10 @@ void Application::show_pending_notice()
 void Application::release_globals()
 {
     delete main_;
+    delete update_;
     delete login_;
+    // A request still running is abandoned; its answer reaches no one.
+    requests_ = std::make_unique<LoginRequests>(options_.service_url.toStdString());
     instance_lock_.reset();
     state_ = ProgramState{};
 }

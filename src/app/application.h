@@ -1,8 +1,15 @@
 #pragma once
 // Application: the start of the program and its program-wide state. Owns the work list, the
-// windows, the remembered sign-in and the single-instance lock; runs the login window's and
-// the main window's created handlers in their order; releases everything at the end.
+// windows, the remembered sign-in, the login window's requests and the single-instance lock;
+// runs the login window's and the main window's created handlers in their order; releases
+// everything at the end.
+//
+// The network steps of the start (the update page, the captcha) run off the GUI thread, so the
+// created handler of the login window goes on when their answers arrive: the login window is
+// shown once every step of it is through (login_ready), or the update window instead, whose
+// closing ends the program (program_ended).
 #include "app/program_state.h"
+#include "query/query_settings.h"
 #include "signin/remembered_signin.h"
 
 #include <QObject>
@@ -24,24 +31,17 @@ class UiRuntime;
 namespace lorvane::app {
 
 class InstanceLock;
+class LoginRequests;
 class LoginWindow;
+class MainHandlers;
 class MainWindow;
+class SignInFlow;
 class UpdateWindow;
 
-// The steps of the start that the network side of the sign-in and the skin provide. Each one
-// left empty does what its absence means, never a stand-in: no update page is an unreachable
-// service (the update window's failure look), no captcha fetch leaves the picture empty, no
-// skin keeps the standard look, no sign-in leaves the login button without an action.
+// The step of the start that the skin provides. Left empty it keeps the standard look.
 struct StartupSeams {
-    // One HTTP GET of the service's "/update.asp": the body, empty bytes on any failure.
-    std::function<Bytes()> fetch_update_page;
-    // fetch_captcha: fetches a picture into the login window's picture box and keeps its
-    // cookies in the state's SignInCookie.
-    std::function<void(LoginWindow &, ProgramState &)> fetch_captcha;
     // Gives the login or update window its custom look, with the stored background picture.
     std::function<void(QWidget &)> apply_skin;
-    // submit_login: the login button's clicked event.
-    std::function<void(LoginWindow &)> submit_login;
 };
 
 struct ApplicationOptions {
@@ -50,6 +50,8 @@ struct ApplicationOptions {
     std::filesystem::path settings_path; // marc.ini
     QString vault_key;                   // empty: the program's own entry in the secret store
     Text login_notice;                   // GBK; shown in the login window's message line once it is usable (--demo)
+    // The query engine's waits (tests shorten them); the service address is filled in.
+    QuerySettings query_settings;
 };
 
 class Application final : public QObject {
@@ -60,15 +62,10 @@ public:
     Application(ui::UiRuntime &runtime, ApplicationOptions options, StartupSeams seams = {});
     ~Application() override;
 
-    // Creates the login window and runs its created handler; the window is shown when the
-    // handler lets it go on. The exit code when the program ends here (another copy runs,
-    // or the update window closed).
+    // Creates the login window and runs its created handler: the version, the title and the
+    // single-instance guard at once, the rest as the answers arrive. The exit code when the
+    // program ends at once (another copy runs).
     std::optional<int> start();
-
-    // on_login_window_created, in order: version, title, single-instance guard, update page,
-    // notification icon, then the update window or the prefill, captcha, skin and service
-    // error check. The exit code when the program ends here.
-    std::optional<int> on_login_window_created();
 
     // ensure_single_instance: false when another copy runs (the user has been told, the
     // program should end with exit code 0).
@@ -77,9 +74,8 @@ public:
     // The hand-over after an accepted sign-in: the main window is created and shown, its
     // created handler runs, and the login window is destroyed.
     MainWindow *open_main_window();
-    void on_main_window_created();
 
-    // Releases the program-wide state (texts, windows, icon, lock); run at the end.
+    // Releases the program-wide state (texts, windows, icon, lock, requests); run at the end.
     void release_globals();
 
     ProgramState &state() { return state_; }
@@ -88,16 +84,32 @@ public:
     signin::RememberedSignIn &remembered_sign_in() { return *remembered_; }
     LoginWindow *login_window() const;
     MainWindow *main_window() const;
+    UpdateWindow *update_window() const;
+    MainHandlers *main_handlers() const;
+    SignInFlow *sign_in_flow() const;
     ui::UiRuntime &runtime() { return runtime_; }
+    // Whether the login window's requests are all answered (for tests).
+    bool requests_idle() const;
+
+Q_SIGNALS:
+    // The login window's created handler is through and the window is shown.
+    void login_ready();
+    // The update window has read the page and shows what it says.
+    void update_window_ready();
+    // The program ends here with this exit code (the update window closed).
+    void program_ended(int exit_code);
 
 private:
     void create_login_window();
-    int run_update_window();
+    void on_startup_page(const Bytes &page);
+    void after_captcha();
+    void on_error_check_page(const Bytes &page);
+    void open_update_window();
     void on_update_window_created(UpdateWindow &window);
+    void on_update_page(UpdateWindow &window, const Bytes &page);
     void on_manual_download(UpdateWindow &window);
     void prefill_login_fields();
-    void check_update_page_error();
-    Bytes fetch_update_page() const;
+    void on_main_window_created();
     void show_pending_notice();
 
     ui::UiRuntime &runtime_;
@@ -107,8 +119,12 @@ private:
     std::unique_ptr<ResultList> list_;
     std::unique_ptr<signin::RememberedSignIn> remembered_;
     std::unique_ptr<InstanceLock> instance_lock_;
+    std::unique_ptr<LoginRequests> requests_;
     QPointer<LoginWindow> login_;
+    QPointer<SignInFlow> sign_in_;
+    QPointer<UpdateWindow> update_;
     QPointer<MainWindow> main_;
+    QPointer<MainHandlers> handlers_;
 };
 
 // The process entry: prepares Qt and the fonts, reads the command line, and runs the

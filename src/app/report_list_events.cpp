@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace lorvane::app {
@@ -97,14 +99,56 @@ bool ReportListEvents::redraw_enabled() const
     return view_.viewport()->updatesEnabled();
 }
 
+QRect ReportListEvents::check_box_rect(int row) const
+{
+    if (row < 0 || row >= model_.rowCount()) {
+        return {};
+    }
+    const QModelIndex index = model_.index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&view_);
+    option.rect = view_.visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = model_.data(index).toString();
+    return view_.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view_);
+}
+
+bool ReportListEvents::handle_check_box_mouse(QEvent::Type type, QPoint in_viewport)
+{
+    const QModelIndex index = view_.indexAt(in_viewport);
+    const bool on_box = index.isValid() && index.column() == 0 && check_box_rect(index.row()).contains(in_viewport);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        pressed_box_row_ = on_box ? index.row() : -1;
+        return on_box;
+    }
+    // The release: toggles only when it ends on the box the press began on.
+    const int pressed = pressed_box_row_;
+    pressed_box_row_ = -1;
+    if (pressed < 0) {
+        return false;
+    }
+    if (on_box && index.row() == pressed) {
+        const QModelIndex box = model_.index(pressed, 0);
+        const bool checked = model_.data(box, Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+        model_.setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return true;
+}
+
 bool ReportListEvents::eventFilter(QObject *watched, QEvent *event)
 {
     // Only pointers are compared before the event's type is known: the filter also sees the
     // events of a view that is being destroyed.
     if (watched == viewport_) {
         const auto type = event->type();
-        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
+            const bool box =
+                mouse->button() == Qt::LeftButton && handle_check_box_mouse(type, mouse->position().toPoint());
+            if (type == QEvent::MouseButtonPress) {
+                return box || QObject::eventFilter(watched, event);
+            }
             const QPoint point = viewport_->mapTo(&view_, mouse->position().toPoint());
             const int modifiers = modifier_bits(mouse->modifiers());
             // Each is reported after the list has handled the mouse itself (the current row
@@ -119,6 +163,10 @@ bool ReportListEvents::eventFilter(QObject *watched, QEvent *event)
                 QMetaObject::invokeMethod(
                     this, [this, point, modifiers] { Q_EMIT double_clicked(point.x(), point.y(), modifiers); },
                     Qt::QueuedConnection);
+            }
+            // The list itself never sees a click on a check box: it would move the current row.
+            if (box) {
+                return true;
             }
         }
         return QObject::eventFilter(watched, event);

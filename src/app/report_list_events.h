@@ -6,8 +6,10 @@
 // Coordinates are in the list widget's own client area (its frame and column header
 // included), so that the list's position in the window plus an item position places a
 // control over that item.
+#include <QEvent>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <optional>
 
@@ -49,7 +51,8 @@ Q_SIGNALS:
     // row).
     void clicked();
     void header_clicked(int column);
-    // A check box toggled by a click or the space bar; the mark has already changed.
+    // A check box toggled by a click or the space bar; the mark has already changed. A click on
+    // a check box leaves the current row where it was, as the report list of the original did.
     void check_toggled(int row, int checked);
     // Modifier bits: 1 Ctrl, 2 Shift, 4 Alt.
     void double_clicked(int x, int y, int modifiers);
@@ -60,6 +63,11 @@ protected:
 
 private:
     void on_view_current_changed(int row);
+    // The check box of `row` in viewport coordinates, or an empty rectangle.
+    QRect check_box_rect(int row) const;
+    // A left press, release or double-click on a row's check box: toggles the mark on the
+    // release without moving the current row. True when the event was the box's.
+    bool handle_check_box_mouse(QEvent::Type type, QPoint in_viewport);
     void on_list_current_changed(int row, bool scroll_into_view);
 
     QTableView &view_;
@@ -67,7 +75,8 @@ private:
     QWidget *viewport_;
     ResultListModel &model_;
     ResultList &list_;
-    bool applying_ = false; // the code, not the user, moves the current row
+    bool applying_ = false;    // the code, not the user, moves the current row
+    int pressed_box_row_ = -1; // the row whose check box the left button went down on
 };
 
 } // namespace lorvane::app

@@ -1,21 +1,32 @@
-// lorvane_screenshot OUTPUT_FOLDER: renders each window of the client in the state a user
-// first sees it and saves it as PNG (login.png, main.png, update.png, update_offline.png).
-// scripts/screenshot runs it under Xvfb with the CJK fonts.
+// lorvane_screenshot OUTPUT_FOLDER: renders each window of the client and saves it as PNG:
+// login.png, update.png, update_offline.png, main.png (after an import and a query-all run,
+// hits checked) and main_running.png (during a four-catalogue run). The service is the
+// catalogue service inside this process. scripts/screenshot runs it under Xvfb with the CJK
+// fonts.
 #include "app/application.h"
 #include "app/login_window.h"
+#include "app/main_handlers.h"
 #include "app/main_window.h"
 #include "app/update_window.h"
+#include "service/catalogue_service.h"
+#include "service/demo_data.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
+#include "worklist/commands.h"
 #include "worklist/result_list.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 #include <QWindow>
 
 #include <cstdio>
@@ -24,14 +35,18 @@ namespace {
 
 using namespace lorvane;
 
+bool wait_until(const std::function<bool()> &condition, int timeout_ms = 15000)
+{
+    return QTest::qWaitFor(condition, timeout_ms);
+}
+
 // What the window system shows, where it can be read back; the widget's own rendering
 // elsewhere (the offscreen platform).
 bool save_window(QWidget &window, const QString &file)
 {
     window.raise();
     window.activateWindow();
-    QApplication::processEvents();
-    ui::UiRuntime::wait_pumping(300);
+    QTest::qWait(300);
     QPixmap picture;
     if (QScreen *screen = window.screen(); screen != nullptr && window.windowHandle() != nullptr) {
         picture = screen->grabWindow(window.winId());
@@ -47,59 +62,108 @@ bool save_window(QWidget &window, const QString &file)
 struct Session {
     QTemporaryDir folder;
     ui::UiRuntime runtime;
+    std::unique_ptr<service::CatalogueService> service;
     std::unique_ptr<app::Application> program;
 
-    explicit Session(Bytes page)
+    // `service_options` null: no service at all (an unreachable address).
+    explicit Session(const service::ServiceOptions *service_options)
     {
         runtime.set_unattended(true);
         app::ApplicationOptions options;
-        options.service_url = QStringLiteral("http://127.0.0.1:8080");
+        options.service_url = QStringLiteral("http://127.0.0.1:1");
+        if (service_options != nullptr) {
+            service = std::make_unique<service::CatalogueService>(*service_options);
+            if (service->start()) {
+                options.service_url = QString::fromStdString(service->base_url());
+            }
+        }
         options.runtime_folder = folder.path();
         options.settings_path = (folder.path() + QStringLiteral("/marc.ini")).toStdString();
-        app::StartupSeams seams;
-        seams.fetch_update_page = [page] { return page; };
-        program = std::make_unique<app::Application>(runtime, options, seams);
+        options.vault_key = QStringLiteral("lorvane-screenshot");
+        options.login_notice = "\xD1\xDD\xCA\xBE\xD5\xCB\xBA\xC5\xA3\xBA"
+                               "demo\xA3\xAC\xC3\xDC\xC2\xEB\xA3\xBA"
+                               "demo"; // 演示账号：demo，密码：demo
+        options.query_settings.hold = std::chrono::milliseconds(20);
+        options.query_settings.end_wait = std::chrono::milliseconds(200);
+        options.query_settings.step_pause = std::chrono::milliseconds(100);
+        program = std::make_unique<app::Application>(runtime, options);
+    }
+    ~Session()
+    {
+        program.reset();
+        if (service) {
+            service->stop();
+        }
     }
 };
 
-// Starts a session whose service announces another version, saves the update window while
-// it is up, and closes it.
-bool shoot_update_window(const Bytes &page, const QString &file)
+bool shoot_update_window(const service::ServiceOptions *service_options, const QString &file)
 {
-    Session session(page);
-    bool saved = false;
-    QTimer::singleShot(100, [&] {
-        if (auto *window = qobject_cast<app::UpdateWindow *>(QApplication::activeModalWidget())) {
-            saved = save_window(*window, file);
-            window->reject();
-        }
-    });
+    Session session(service_options);
     session.program->start();
+    if (!wait_until([&] { return session.program->update_window() != nullptr && session.program->requests_idle(); })) {
+        std::printf("FAILED %s: no update window\n", qPrintable(file));
+        return false;
+    }
+    app::UpdateWindow *window = session.program->update_window();
+    const bool saved = save_window(*window, file);
+    window->reject();
     return saved;
 }
 
-void fill_sample_rows(ResultList &list)
+Text sample_isbns()
 {
-    // Six ISBNs, four looked up: hits ("命中") with a record, a miss ("未命中"), a wrong length
-    // ("长度不符").
-    list.append_imported_lines("9787020002207\r\n9787544253994\r\n9787108009821\r\n97871\r\n9787532731077\r\n"
-                               "9787208061644\r\n");
-    list.set_cell(0, 3, "\xC3\xFC\xD6\xD0");
-    list.set_cell(0, 5,
-                  "01034nam0 2200253   450 \x1E"
-                  "001 012000123456\x1E"
-                  "200 1 \x1F"
-                  "a\xBA\xEC\xC2\xA5\xC3\xCE");
-    list.set_cell(1, 3, "\xC3\xFC\xD6\xD0");
-    list.set_cell(1, 5,
-                  "00898nam0 2200241   450 \x1E"
-                  "001 012000654321\x1E"
-                  "200 1 \x1F"
-                  "a\xBB\xEE\xD7\xC5");
-    list.set_cell(2, 3, "\xCE\xB4\xC3\xFC\xD6\xD0");
-    list.set_cell(3, 3, "\xB3\xA4\xB6\xC8\xB2\xBB\xB7\xFB");
-    list.set_checked(0, true);
-    list.set_checked(1, true);
+    Text lines;
+    for (const std::string &isbn : service::demo_isbns(24)) {
+        lines += isbn + "\r\n";
+    }
+    lines += "97875\r\n"; // too short: 长度不符
+    return lines;
+}
+
+bool shoot_login_and_main(const QDir &out)
+{
+    service::ServiceOptions options;
+    options.fixed_captcha = "8086";
+    Session session(&options);
+    bool ok = true;
+    session.program->start();
+    if (!wait_until([&] {
+            return session.program->login_window() != nullptr && session.program->login_window()->isVisible();
+        })) {
+        std::printf("FAILED login.png: no login window\n");
+        return false;
+    }
+    app::LoginWindow *login = session.program->login_window();
+    ok &= save_window(*login, out.filePath(QStringLiteral("login.png")));
+
+    login->account()->setText(QStringLiteral("demo"));
+    login->password()->setText(QStringLiteral("demo"));
+    login->captcha()->setText(QStringLiteral("8086"));
+    login->login_button()->click();
+    if (!wait_until([&] { return session.program->main_window() != nullptr; })) {
+        std::printf("FAILED main.png: the sign-in did not open the main window\n");
+        return false;
+    }
+    app::MainWindow *main_window = session.program->main_window();
+    ResultList &list = session.program->result_list();
+    list.append_imported_lines(sample_isbns());
+    app::MainHandlers *handlers = session.program->main_handlers();
+    handlers->engine().start_query_all();
+    wait_until([&] { return handlers->engine().wait_idle(std::chrono::milliseconds(0)); });
+    QTest::qWait(400);
+    main_window->show_status(select_hits(list));
+    main_window->report_list()->selectRow(1);
+    handlers->show_row_summary();
+    ok &= save_window(*main_window, out.filePath(QStringLiteral("main.png")));
+
+    // During the four-catalogue run: the progress bar over the details box.
+    list.append_imported_lines(sample_isbns() + sample_isbns() + sample_isbns());
+    handlers->engine().four_catalogue_run();
+    wait_until([&] { return main_window->progress()->isVisible(); });
+    ok &= save_window(*main_window, out.filePath(QStringLiteral("main_running.png")));
+    handlers->engine().wait_idle(std::chrono::seconds(20));
+    return ok;
 }
 
 } // namespace
@@ -116,25 +180,12 @@ int main(int argc, char **argv)
     QDir().mkpath(out.path());
     bool ok = true;
 
-    ok &= shoot_update_window(
-        "<meta name=\"description\" content=\"\xD0\xDE\xD5\xFD\xC1\xCB\xB5\xBC\xB3\xF6\xCE\xCA\xCC\xE2\">"
-        "<update version=\"1.4\" download=\"http://127.0.0.1:8080/down/lorvane-1.4.zip\">",
-        out.filePath(QStringLiteral("update.png")));
-    ok &= shoot_update_window({}, out.filePath(QStringLiteral("update_offline.png")));
-
-    {
-        Session session("<update version=\"1.3\" download=\"http://127.0.0.1:8080/down/lorvane.zip\">");
-        session.program->start();
-        app::LoginWindow *login = session.program->login_window();
-        ok &= login != nullptr && save_window(*login, out.filePath(QStringLiteral("login.png")));
-
-        fill_sample_rows(session.program->result_list());
-        session.program->state().signed_in_display_name = "demo";
-        app::MainWindow *main_window = session.program->open_main_window();
-        main_window->report_list()->selectRow(1);
-        main_window->show_status("3-7 02:05:09\xD1\xA1\xD6\xD0\xC3\xFC\xD6\xD0\xCA\xFD\xBE\xDD"
-                                 "2\xCC\xF5\xA1\xA3");
-        ok &= save_window(*main_window, out.filePath(QStringLiteral("main.png")));
-    }
+    service::ServiceOptions newer;
+    newer.version = "1.4";
+    newer.download = "http://127.0.0.1:8080/down/lorvane-1.4.zip";
+    newer.description = "\xD0\xDE\xD5\xFD\xC1\xCB\xB5\xBC\xB3\xF6\xCE\xCA\xCC\xE2"; // 修正了导出问题
+    ok &= shoot_update_window(&newer, out.filePath(QStringLiteral("update.png")));
+    ok &= shoot_update_window(nullptr, out.filePath(QStringLiteral("update_offline.png")));
+    ok &= shoot_login_and_main(out);
     return ok ? 0 : 1;
 }

@@ -88,9 +88,11 @@ int start_program(int argc, char **argv)
     options.runtime_folder = default_runtime_folder();
     options.settings_path = signin::SettingsFile::default_path();
     Application program(runtime, options);
+    QObject::connect(&program, &Application::program_ended, &program,
+                     [](int exit_code) { QCoreApplication::exit(exit_code); });
 
-    // The login window's created handler runs inside the event loop, so that a modal window
-    // it opens and the end it may ask for both work as in any later handler.
+    // The login window's created handler runs inside the event loop, so that the windows it
+    // opens and the end it may ask for work as in any later handler.
     QTimer::singleShot(0, &program, [&program] {
         if (const std::optional<int> code = program.start()) {
             QCoreApplication::exit(*code);

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         fixture = std::make_unique<AppFixture>(folder);
-        ASSERT_EQ(fixture->make().start(), std::nullopt);
+        ASSERT_EQ(fixture->start(), std::nullopt);
         login = fixture->program->login_window();
         login->activateWindow();
         QApplication::setActiveWindow(login);
@@ -93,7 +93,7 @@ TEST(LoginPrefill, RememberedSignInFillsAllAndFocusesTheButtonAcrossARestart)
     }
     AppFixture next(folder);
     Application &program = next.make();
-    ASSERT_EQ(program.start(), std::nullopt);
+    ASSERT_EQ(next.start(), std::nullopt);
     LoginWindow *login = program.login_window();
     ASSERT_TRUE(wait_for([&] { return !login->password()->text().isEmpty(); }));
     EXPECT_EQ(login->account()->text(), QString::fromUtf8("图书"));
@@ -115,7 +115,7 @@ TEST(LoginPrefill, FalseFillsTheAccountAndFocusesIt)
     settings.write(signin::kPasswordSection, signin::kRememberKey, signin::kNo);
     settings.write(signin::kUserSection, signin::kAccountKey, "reader");
     Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
+    ASSERT_EQ(fixture.start(), std::nullopt);
     LoginWindow *login = program.login_window();
     EXPECT_EQ(login->account()->text(), QStringLiteral("reader"));
     EXPECT_TRUE(login->password()->text().isEmpty());

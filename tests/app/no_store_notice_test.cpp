@@ -29,7 +29,7 @@ TEST(NoSecretStore, MainWindowStatusBarTellsOnce)
     settings.write(signin::kUserSection, signin::kPasswordKey, "YWJj"); // "abc"
 
     Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
+    ASSERT_EQ(fixture.start(), std::nullopt);
     EXPECT_EQ(program.login_window()->password()->text(), QStringLiteral("abc"));
     EXPECT_EQ(settings.read(signin::kUserSection, signin::kPasswordKey, "<absent>"), "");
 

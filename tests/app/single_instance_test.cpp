@@ -31,18 +31,18 @@ TEST(SingleInstance, SecondCopyIsToldAndEndsWithZeroFirstCopyGoesOn)
 {
     lorvane::test::TemporaryFolder folder;
     AppFixture first(folder);
-    ASSERT_EQ(first.make().start(), std::nullopt);
+    ASSERT_EQ(first.start(), std::nullopt);
     ASSERT_TRUE(first.program->login_window()->isVisible());
     EXPECT_TRUE(std::filesystem::exists(folder / "run" / "Lorvane正式版.lock"));
 
-    AppFixture second(folder);
+    AppFixture second(folder, [](int) -> Bytes { return "version=\"1.3\""; });
     second.runtime.queue_answer(ui::kAnswerOk); // the user closes the box
     second.runtime.set_unattended(false);
-    EXPECT_EQ(second.make().start(), 0);
+    EXPECT_EQ(second.start(), 0);
     expect_told_not_to_run_twice(second.runtime);
     EXPECT_EQ(second.program->login_window(), nullptr);
     // The guard comes before the version check: the second copy never read the page.
-    EXPECT_EQ(second.steps, (std::vector<std::string>{}));
+    EXPECT_EQ(second.page_reads(), 0);
 
     // The first copy is unchanged and still holds the lock.
     EXPECT_TRUE(first.program->login_window()->isVisible());
@@ -51,7 +51,7 @@ TEST(SingleInstance, SecondCopyIsToldAndEndsWithZeroFirstCopyGoesOn)
     // Once it has ended, a new copy runs.
     first.program.reset();
     AppFixture third(folder);
-    EXPECT_EQ(third.make().start(), std::nullopt);
+    EXPECT_EQ(third.start(), std::nullopt);
 }
 
 TEST(SingleInstance, LockHeldByAnotherProcessUntilItEnds)
@@ -67,14 +67,14 @@ TEST(SingleInstance, LockHeldByAnotherProcessUntilItEnds)
     ASSERT_EQ(holder.readAll().trimmed(), QByteArray("locked"));
 
     AppFixture second(folder);
-    EXPECT_EQ(second.make().start(), 0);
+    EXPECT_EQ(second.start(), 0);
     expect_told_not_to_run_twice(second.runtime);
     EXPECT_EQ(holder.state(), QProcess::Running); // the running copy is not disturbed
 
     holder.kill();
     holder.waitForFinished();
     AppFixture after(folder);
-    EXPECT_EQ(after.make().start(), std::nullopt);
+    EXPECT_EQ(after.start(), std::nullopt);
 }
 
 TEST(SingleInstance, FolderWithoutRoomForALockStillRuns)

@@ -1,6 +1,7 @@
 // The start of the program: the order of the login window's created handler, the version
 // check, the update window and its two looks, the service-error check, the main window.
 #include "app/login_window.h"
+#include "app/main_handlers.h"
 #include "app/main_window.h"
 #include "app/texts.h"
 #include "ui/controls.h"
@@ -15,13 +16,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace lorvane::app {
 namespace {
 
 using lorvane::test::wait_for;
 using test::AppFixture;
-using test::when_update_window_shows;
 
 QString u(const char *utf8)
 {
@@ -62,43 +63,52 @@ UpdateLook look_of(UpdateWindow &window)
     return look;
 }
 
+// Ends the program through the update window's close box; the exit code.
+int close_update_window(AppFixture &fixture)
+{
+    fixture.program->update_window()->reject();
+    return fixture.wait_for_end();
+}
+
 TEST(Startup, AnnouncedVersionOfOursOpensTheLoginWindowInOrder)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, "<update version=\"1.3\" download=\"http://h/x\">");
-    fixture.seams.fetch_captcha = [&](LoginWindow &, ProgramState &) { fixture.steps.push_back("captcha"); };
-    fixture.seams.apply_skin = [&](QWidget &) { fixture.steps.push_back("skin"); };
+    AppFixture fixture(folder);
+    // The skin comes after the captcha and before the second read of the page, while the
+    // window is not shown yet.
+    bool picture_at_skin = false;
+    bool visible_at_skin = true;
+    fixture.seams.apply_skin = [&](QWidget &window) {
+        auto *login = qobject_cast<LoginWindow *>(&window);
+        ASSERT_NE(login, nullptr);
+        picture_at_skin = !login->captcha_picture()->pixmap().isNull();
+        visible_at_skin = login->isVisible();
+    };
     Application &program = fixture.make();
+    ASSERT_EQ(fixture.start(), std::nullopt);
 
-    EXPECT_EQ(program.start(), std::nullopt);
     LoginWindow *login = program.login_window();
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(login->windowTitle(), u("Lorvane正式版V1.3"));
     EXPECT_EQ(program.state().program_version, "1.3");
-    EXPECT_EQ(fixture.steps, (std::vector<std::string>{"page", "captcha", "skin", "page"}));
+    EXPECT_TRUE(picture_at_skin);
+    EXPECT_FALSE(visible_at_skin);
+    EXPECT_TRUE(program.state().sign_in_cookie.starts_with("ASPSESSIONID="));
     EXPECT_TRUE(fixture.runtime.shown_messages().empty());
     EXPECT_TRUE(login->message_line()->text().isEmpty());
+    EXPECT_TRUE(login->login_button()->isEnabled());
 }
 
-TEST(Startup, LoginWindowEventsReachTheirSeams)
+TEST(Startup, ThePageIsReadOnceForTheVersionAndOnceForTheErrorCheck)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder);
-    int captchas = 0;
-    int submits = 0;
-    fixture.seams.fetch_captcha = [&](LoginWindow &, ProgramState &) { ++captchas; };
-    fixture.seams.submit_login = [&](LoginWindow &) { ++submits; };
-    Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
-    EXPECT_EQ(captchas, 1);
-    LoginWindow *login = program.login_window();
-    QTest::mouseClick(login->captcha_picture(), Qt::LeftButton);
-    EXPECT_EQ(captchas, 2);
-    QTest::mouseClick(login->captcha_picture(), Qt::RightButton);
-    EXPECT_EQ(captchas, 2);
-    QTest::mouseClick(login->login_button(), Qt::LeftButton);
-    EXPECT_EQ(submits, 1);
+    AppFixture fixture(folder, [](int) -> Bytes { return "<update version=\"1.3\">"; });
+    int reads_at_skin = 0;
+    fixture.seams.apply_skin = [&](QWidget &) { reads_at_skin = fixture.page_reads(); };
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    EXPECT_EQ(reads_at_skin, 1);
+    EXPECT_EQ(fixture.page_reads(), 2);
 }
 
 class OtherVersions : public ::testing::TestWithParam<const char *> {};
@@ -106,20 +116,23 @@ class OtherVersions : public ::testing::TestWithParam<const char *> {};
 TEST_P(OtherVersions, OpenTheUpdateWindowAndEndTheProgram)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, GetParam());
-    fixture.seams.fetch_captcha = [&](LoginWindow &, ProgramState &) { fixture.steps.push_back("captcha"); };
-    fixture.seams.apply_skin = [&](QWidget &window) { fixture.steps.push_back(window.objectName().toStdString()); };
+    const Bytes page = GetParam();
+    AppFixture fixture(folder, [page](int) { return page; });
+    std::vector<std::string> skinned;
+    fixture.seams.apply_skin = [&](QWidget &window) { skinned.push_back(window.objectName().toStdString()); };
     Application &program = fixture.make();
-    bool shown = false;
-    when_update_window_shows([&](UpdateWindow &window) {
-        shown = true;
-        window.reject(); // the close box
-    });
-    EXPECT_EQ(program.start(), 0);
-    EXPECT_TRUE(shown);
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    ASSERT_NE(program.update_window(), nullptr);
+    EXPECT_TRUE(program.update_window()->isVisible());
+    EXPECT_TRUE(program.update_window()->isModal());
+    EXPECT_FALSE(program.login_window()->isVisible());
+    EXPECT_EQ(close_update_window(fixture), 0);
     EXPECT_EQ(program.login_window(), nullptr); // destroyed once the update window closed
-    // No prefill, no captcha, no skin of the login window.
-    EXPECT_EQ(fixture.steps, (std::vector<std::string>{"page", "UpdateWindow", "page"}));
+    // No prefill, no captcha, no skin of the login window; the update window read the page
+    // itself.
+    EXPECT_EQ(skinned, (std::vector<std::string>{"UpdateWindow"}));
+    EXPECT_EQ(fixture.page_reads(), 2);
+    EXPECT_TRUE(program.state().sign_in_cookie.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, OtherVersions,
@@ -127,17 +140,35 @@ INSTANTIATE_TEST_SUITE_P(Pages, OtherVersions,
                                            "version=\"1.4\" download=\"http://h/x\"", "", "version=\"\"",
                                            "no version at all"));
 
+TEST(Startup, ServiceAnnouncingOneThirtyGetsTheUpdateWindowWithItsNotes)
+{
+    lorvane::test::TemporaryFolder folder;
+    service::ServiceOptions options;
+    options.version = "1.30";
+    options.download = "http://127.0.0.1:1/lorvane-1.30.zip";
+    options.description = "y";
+    AppFixture fixture(folder, options);
+    Application &program = fixture.make();
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    ASSERT_NE(program.update_window(), nullptr);
+    const UpdateLook look = look_of(*program.update_window());
+    EXPECT_EQ(look.notes,
+              u("当前为旧版V1.3，请下载升级版V1.30！\n\n------------------------------------\n本次更新主要内容：y"));
+    EXPECT_TRUE(look.button_enabled);
+    EXPECT_EQ(program.state().download_url, "http://127.0.0.1:1/lorvane-1.30.zip");
+    EXPECT_EQ(close_update_window(fixture), 0);
+}
+
 TEST(Startup, UpdateWindowShowsTheNotesAtTheTopRight)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, "<meta name=\"description\" content=\"y\"><u version=\"1.4\" download=\"x\">");
-    Application &program = fixture.make();
-    UpdateLook look;
-    when_update_window_shows([&](UpdateWindow &window) {
-        look = look_of(window);
-        window.reject();
+    AppFixture fixture(folder, [](int) -> Bytes {
+        return "<meta name=\"description\" content=\"y\"><u version=\"1.4\" download=\"x\">";
     });
-    ASSERT_EQ(program.start(), 0);
+    Application &program = fixture.make();
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    ASSERT_NE(program.update_window(), nullptr);
+    const UpdateLook look = look_of(*program.update_window());
     EXPECT_EQ(look.title, u("发现有新的版本"));
     EXPECT_EQ(look.notes,
               u("当前为旧版V1.3，请下载升级版V1.4！\n\n------------------------------------\n本次更新主要内容：y"));
@@ -148,19 +179,17 @@ TEST(Startup, UpdateWindowShowsTheNotesAtTheTopRight)
     EXPECT_EQ(program.state().download_url, "x");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(look.position, QPoint(screen.x() + screen.width() - 380, screen.y()));
+    EXPECT_EQ(close_update_window(fixture), 0);
 }
 
 TEST(Startup, UnreachableServiceGivesTheFailureLook)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, "");
-    Application &program = fixture.make();
-    UpdateLook look;
-    when_update_window_shows([&](UpdateWindow &window) {
-        look = look_of(window);
-        window.reject();
-    });
-    ASSERT_EQ(program.start(), 0);
+    std::unique_ptr<AppFixture> fixture = AppFixture::unreachable(folder);
+    Application &program = fixture->make();
+    ASSERT_EQ(fixture->start(), std::nullopt);
+    ASSERT_NE(program.update_window(), nullptr);
+    const UpdateLook look = look_of(*program.update_window());
     EXPECT_EQ(look.title, u("Lorvane系统正式版V1.3"));
     EXPECT_EQ(
         look.notes,
@@ -174,39 +203,39 @@ TEST(Startup, UnreachableServiceGivesTheFailureLook)
     EXPECT_FALSE(look.button_enabled);
     EXPECT_FALSE(look.progress_visible);
     EXPECT_FALSE(look.timer_active);
+    EXPECT_EQ(close_update_window(*fixture), 0);
 }
 
 TEST(Startup, PercentEscapedVersionPassesTheStartButNotTheUpdateWindowsRead)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, "<u version=%221.3%22>");
-    EXPECT_EQ(fixture.make().start(), std::nullopt); // decoded first: '1.3'
+    AppFixture fixture(folder, [](int) -> Bytes { return "<u version=%221.3%22>"; });
+    ASSERT_EQ(fixture.start(), std::nullopt); // decoded first: '1.3'
+    EXPECT_TRUE(fixture.program->login_window()->isVisible());
+    EXPECT_EQ(fixture.program->update_window(), nullptr);
 
     lorvane::test::TemporaryFolder other;
-    AppFixture escaped(other, "<u version=%221.4%22 download=\"x\">");
-    Application &program = escaped.make();
-    UpdateLook look;
-    when_update_window_shows([&](UpdateWindow &window) {
-        look = look_of(window);
-        window.reject();
-    });
-    ASSERT_EQ(program.start(), 0);
+    AppFixture escaped(other, [](int) -> Bytes { return "<u version=%221.4%22 download=\"x\">"; });
+    ASSERT_EQ(escaped.start(), std::nullopt);
+    ASSERT_NE(escaped.program->update_window(), nullptr);
     // The window reads the page undecoded and finds no version.
-    EXPECT_TRUE(look.notes.startsWith(u("当前为旧版V1.3，请下载升级版V！")));
+    EXPECT_TRUE(look_of(*escaped.program->update_window()).notes.startsWith(u("当前为旧版V1.3，请下载升级版V！")));
+    EXPECT_EQ(close_update_window(escaped), 0);
 }
 
 TEST(Startup, ManualDownloadOpensTheAddressAndEndsTheProgram)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, "<u version=\"1.4\" download=\"http://127.0.0.1:1/lorvane-1.4.zip\">");
+    AppFixture fixture(
+        folder, [](int) -> Bytes { return "<u version=\"1.4\" download=\"http://127.0.0.1:1/lorvane-1.4.zip\">"; });
     std::vector<QUrl> opened;
     fixture.runtime.set_url_opener([&](const QUrl &url) {
         opened.push_back(url);
         return true;
     });
-    Application &program = fixture.make();
-    when_update_window_shows([](UpdateWindow &window) { QTest::mouseClick(window.download_button(), Qt::LeftButton); });
-    EXPECT_EQ(program.start(), 0);
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    QTest::mouseClick(fixture.program->update_window()->download_button(), Qt::LeftButton);
+    EXPECT_EQ(fixture.wait_for_end(), 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://127.0.0.1:1/lorvane-1.4.zip")));
 }
@@ -214,15 +243,15 @@ TEST(Startup, ManualDownloadOpensTheAddressAndEndsTheProgram)
 TEST(Startup, DownloadAddressThatIsNoWebAddressIsRefused)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder, "<u version=\"1.4\" download=\"file:///bin/sh\">");
+    AppFixture fixture(folder, [](int) -> Bytes { return "<u version=\"1.4\" download=\"file:///bin/sh\">"; });
     std::vector<QUrl> opened;
     fixture.runtime.set_url_opener([&](const QUrl &url) {
         opened.push_back(url);
         return true;
     });
-    Application &program = fixture.make();
-    when_update_window_shows([](UpdateWindow &window) { window.download_button()->click(); });
-    EXPECT_EQ(program.start(), 0);
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    fixture.program->update_window()->download_button()->click();
+    EXPECT_EQ(fixture.wait_for_end(), 0);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(fixture.runtime.shown_messages().size(), 1u);
 }
@@ -230,17 +259,28 @@ TEST(Startup, DownloadAddressThatIsNoWebAddressIsRefused)
 TEST(Startup, ServiceErrorOnTheSecondReadIsShownInTheLoginWindow)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder);
-    int reads = 0;
-    fixture.seams.fetch_update_page = [&]() -> Bytes {
-        // The second read finds the service in maintenance. The start-up read takes the page
-        // as UTF-8 (after percent escapes), so that is how the word arrives: 错误.
-        return ++reads == 1 ? "version=\"1.3\"" : "version=\"1.3\" <p>\xE9\x94\x99\xE8\xAF\xAF</p>";
-    };
-    Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
-    EXPECT_EQ(program.login_window()->windowTitle(), u("网络错误"));
-    EXPECT_EQ(program.login_window()->message_line()->text(), u("抱歉！与服务器断开了链接，或服务器正在维护！"));
+    // The second read finds the service in maintenance. The start-up read takes the page as
+    // UTF-8 (after percent escapes), so that is how the word arrives: 错误.
+    AppFixture fixture(folder, [](int read) -> Bytes {
+        return read == 1 ? "version=\"1.3\"" : "version=\"1.3\" <p>\xE9\x94\x99\xE8\xAF\xAF</p>";
+    });
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    EXPECT_EQ(fixture.program->login_window()->windowTitle(), u("网络错误"));
+    EXPECT_EQ(fixture.program->login_window()->message_line()->text(),
+              u("抱歉！与服务器断开了链接，或服务器正在维护！"));
+}
+
+TEST(Startup, ServiceInMaintenanceIsReportedAndTheLoginStaysUsable)
+{
+    lorvane::test::TemporaryFolder folder;
+    service::ServiceOptions options;
+    options.maintenance = true;
+    AppFixture fixture(folder, options);
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    LoginWindow *login = fixture.program->login_window();
+    EXPECT_EQ(login->windowTitle(), u("网络错误"));
+    EXPECT_EQ(login->message_line()->text(), u("抱歉！与服务器断开了链接，或服务器正在维护！"));
+    EXPECT_TRUE(login->login_button()->isEnabled());
 }
 
 TEST(Startup, DemoAccountIsShownInTheMessageLineUnlessTheServiceReportsAnError)
@@ -248,28 +288,37 @@ TEST(Startup, DemoAccountIsShownInTheMessageLineUnlessTheServiceReportsAnError)
     lorvane::test::TemporaryFolder folder;
     AppFixture fixture(folder);
     fixture.options.login_notice = "demo / demo";
-    Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
-    EXPECT_EQ(program.login_window()->message_line()->text(), QStringLiteral("demo / demo"));
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    EXPECT_EQ(fixture.program->login_window()->message_line()->text(), QStringLiteral("demo / demo"));
 
     lorvane::test::TemporaryFolder other;
-    AppFixture failing(other);
+    AppFixture failing(other, [](int) -> Bytes { return "version=\"1.3\" %E9%94%99%E8%AF%AF"; });
     failing.options.login_notice = "demo / demo";
-    failing.set_page("version=\"1.3\" %E9%94%99%E8%AF%AF");
-    Application &second = failing.make();
-    ASSERT_EQ(second.start(), std::nullopt);
-    EXPECT_EQ(second.login_window()->message_line()->text(), u("抱歉！与服务器断开了链接，或服务器正在维护！"));
+    ASSERT_EQ(failing.start(), std::nullopt);
+    EXPECT_EQ(failing.program->login_window()->message_line()->text(),
+              u("抱歉！与服务器断开了链接，或服务器正在维护！"));
 }
 
 TEST(Startup, EmptySecondReadReportsNothing)
 {
     lorvane::test::TemporaryFolder folder;
-    AppFixture fixture(folder);
-    int reads = 0;
-    fixture.seams.fetch_update_page = [&]() -> Bytes { return ++reads == 1 ? "version=\"1.3\"" : ""; };
+    AppFixture fixture(folder, [](int read) -> Bytes { return read == 1 ? "version=\"1.3\"" : ""; });
+    ASSERT_EQ(fixture.start(), std::nullopt);
+    EXPECT_EQ(fixture.program->login_window()->windowTitle(), u("Lorvane正式版V1.3"));
+}
+
+TEST(Startup, ClosingTheLoginWindowWhileThePageIsReadEndsQuietly)
+{
+    lorvane::test::TemporaryFolder folder;
+    service::ServiceOptions options;
+    options.latency_ms = 300;
+    AppFixture fixture(folder, options);
     Application &program = fixture.make();
     ASSERT_EQ(program.start(), std::nullopt);
-    EXPECT_EQ(program.login_window()->windowTitle(), u("Lorvane正式版V1.3"));
+    program.release_globals(); // the answer that comes later reaches no window
+    QTest::qWait(400);
+    EXPECT_EQ(program.login_window(), nullptr);
+    EXPECT_EQ(program.update_window(), nullptr);
 }
 
 TEST(Startup, MainWindowTakesTitleThreadLimitAndEditorHeight)
@@ -277,12 +326,13 @@ TEST(Startup, MainWindowTakesTitleThreadLimitAndEditorHeight)
     lorvane::test::TemporaryFolder folder;
     AppFixture fixture(folder);
     Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
+    ASSERT_EQ(fixture.start(), std::nullopt);
     program.state().signed_in_display_name = "abc";
     MainWindow *window = program.open_main_window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), u("Lorvane正式版V1.3  abc,您已成功登录!"));
     EXPECT_EQ(program.state().thread_limit, 20);
+    EXPECT_EQ(program.main_handlers()->engine().thread_limit(), 20);
     EXPECT_EQ(window->cell_editor()->height(), 20);
     EXPECT_FALSE(window->cell_editor()->isVisible());
     EXPECT_TRUE(window->isVisible());
@@ -295,7 +345,7 @@ TEST(Startup, ReleaseGlobalsClosesEverything)
     lorvane::test::TemporaryFolder folder;
     AppFixture fixture(folder);
     Application &program = fixture.make();
-    ASSERT_EQ(program.start(), std::nullopt);
+    ASSERT_EQ(fixture.start(), std::nullopt);
     program.state().signed_in_display_name = "abc";
     program.open_main_window();
     program.release_globals();
@@ -304,7 +354,7 @@ TEST(Startup, ReleaseGlobalsClosesEverything)
     EXPECT_EQ(program.state().thread_limit, 0);
     // The lock went with it: another copy starts.
     AppFixture next(folder);
-    EXPECT_EQ(next.make().start(), std::nullopt);
+    EXPECT_EQ(next.start(), std::nullopt);
 }
 
 } // namespace

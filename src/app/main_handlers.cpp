@@ -1,0 +1,233 @@
+#include "app/main_handlers.h"
+
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/query_bridge.h"
+#include "app/result_list_model.h"
+#include "ui/controls.h"
+#include "ui/qt_text.h"
+#include "ui/task_queue.h"
+#include "ui/ui_runtime.h"
+#include "worklist/commands.h"
+#include "worklist/export.h"
+#include "worklist/import.h"
+#include "worklist/text_number.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace lorvane::app {
+namespace {
+
+int clamp_to_int(std::size_t value)
+{
+    return static_cast<int>(std::min<std::size_t>(value, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+MainHandlers::MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &runtime, ProgramState &state,
+                           QuerySettings settings)
+    : QObject(&window), window_(window), list_(list), runtime_(runtime), state_(state)
+{
+    bridge_ = std::make_unique<QueryBridge>(QueryBridgeHandlers{
+        [this](const Text &text) { show_status(text); },
+        [this](const ProgressState &progress) { show_progress(progress); },
+        [this](DatabaseKind catalogue) { switch_catalogue(catalogue); },
+        [this](const Text &text) { set_thread_count_text(text); },
+        [this](const UserMessage &message) { show_message(message); },
+    });
+    engine_ = std::make_unique<QueryEngine>(list_, std::move(settings), bridge_.get());
+    bind_window();
+    bind_list();
+}
+
+MainHandlers::~MainHandlers()
+{
+    engine_->shutdown();
+    exports_.clear();
+}
+
+bool MainHandlers::exports_idle() const
+{
+    return std::all_of(exports_.begin(), exports_.end(), [](const auto &queue) { return queue->idle(); });
+}
+
+void MainHandlers::bind_window()
+{
+    connect(&window_, &MainWindow::menu_triggered, this, &MainHandlers::on_menu);
+    const auto on_click = [this](const char *design_name, auto handler) {
+        if (auto *button = ui::control<QPushButton>(&window_, design_name)) {
+            connect(button, &QPushButton::clicked, this, handler);
+        }
+    };
+    on_click("按钮_开始采集", [this] { engine_->start_query_all(); });
+    on_click("按钮_查选中", [this] { engine_->query_selected(); });
+    on_click("按钮_一键查询", [this] { engine_->four_catalogue_run(); });
+    // The buttons of the hidden page container: bound as designed, out of the user's reach.
+    on_click("删除选中", [this] { on_menu(MenuCommand::DeleteChecked); });
+    on_click("删除筛选", [this] {
+        show_status(delete_rows_by_stock_status(list_));
+        refresh();
+    });
+    on_click("按钮_删除选中行", [this] { delete_current_row(); });
+    for (DatabaseKind catalogue : kAllCatalogues) {
+        // The user's own choice; the runs' switches come back through the bridge.
+        connect(window_.catalogue_button(lx_of(catalogue)), &QRadioButton::clicked, this,
+                [this, catalogue] { engine_->set_catalogue(catalogue); });
+    }
+}
+
+void MainHandlers::on_menu(MenuCommand command)
+{
+    switch (command) {
+    case MenuCommand::ImportIsbn:
+        confirm_import();
+        break;
+    case MenuCommand::CountRows:
+        show_message(count_rows(list_));
+        break;
+    case MenuCommand::CheckAll:
+        check_all_rows(list_);
+        break;
+    case MenuCommand::InvertChecks:
+        invert_checks(list_);
+        break;
+    case MenuCommand::DeleteChecked:
+        show_status(delete_checked_rows(list_));
+        break;
+    case MenuCommand::CheckHits:
+        show_status(select_hits(list_));
+        break;
+    case MenuCommand::CheckMisses:
+        show_status(select_misses(list_));
+        break;
+    case MenuCommand::ExportMarc:
+        export_checked(5, kMarcExportName);
+        break;
+    case MenuCommand::ExportIsbn:
+        export_checked(1, kIsbnExportName);
+        break;
+    case MenuCommand::RequeryAcquisitions:
+        engine_->query_misses(DatabaseKind::Acquisitions);
+        break;
+    case MenuCommand::RequeryCalis:
+        engine_->query_misses(DatabaseKind::Calis);
+        break;
+    case MenuCommand::RequeryNational:
+        engine_->query_misses(DatabaseKind::NationalLibrary);
+        break;
+    case MenuCommand::RequeryHistory:
+        engine_->query_misses(DatabaseKind::History);
+        break;
+    case MenuCommand::Pause:
+        engine_->pause_lookups();
+        break;
+    case MenuCommand::Resume:
+        engine_->resume_lookups();
+        break;
+    }
+    refresh();
+}
+
+void MainHandlers::confirm_import()
+{
+    const UserMessage question = import_confirmation();
+    if (runtime_.message_box(question.text, question.style, question.title) != ui::kAnswerOk) {
+        return;
+    }
+    const ImportOutcome outcome =
+        import_isbn_file(list_, [this](const FileDialogRequest &request) { return choose_file(request); });
+    refresh();
+    show_message(outcome.message);
+}
+
+void MainHandlers::export_checked(int column, std::string_view default_name)
+{
+    exports_.remove_if([](const auto &queue) { return queue->idle(); });
+    ui::TaskQueue &queue = *exports_.emplace_back(std::make_unique<ui::TaskQueue>());
+    // The rows are taken and the file written on the export's own thread; the dialog is asked
+    // for on the GUI thread, which stays free meanwhile.
+    queue.post(
+        this,
+        [this, &queue, column, name = Text(default_name)](const std::atomic<bool> &) {
+            return write_checked_cells(list_, column, name, [this, &queue](const FileDialogRequest &request) {
+                return queue
+                    .ask_gui_thread<std::optional<std::filesystem::path>>(
+                        [this, request] { return choose_file(request); })
+                    .value_or(std::nullopt);
+            });
+        },
+        [this](const ExportOutcome &outcome) { show_message(outcome.message); });
+}
+
+void MainHandlers::delete_current_row()
+{
+    if (const std::optional<UserMessage> message = lorvane::delete_current_row(list_)) {
+        show_message(*message);
+    }
+    refresh();
+}
+
+void MainHandlers::show_message(const UserMessage &message)
+{
+    runtime_.message_box(message.text, message.style, message.title);
+}
+
+void MainHandlers::show_status(const Text &text)
+{
+    window_.show_status(text);
+}
+
+std::optional<std::filesystem::path> MainHandlers::choose_file(const FileDialogRequest &request)
+{
+    ui::FileDialogRequest dialog;
+    dialog.mode = request.mode == FileDialogRequest::Mode::Save ? 1 : 0;
+    dialog.title = ui::qt_text(request.title);
+    dialog.filter = ui::qt_text(request.filter);
+    dialog.default_extension = ui::qt_text(request.default_extension);
+    dialog.file_name = ui::qt_text(request.file_name);
+    if (request.start_on_desktop) {
+        dialog.initial_folder = ui::UiRuntime::desktop_folder();
+    }
+    const std::optional<QString> chosen = runtime_.file_dialog(dialog);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(QFile::encodeName(*chosen).toStdString());
+}
+
+void MainHandlers::show_progress(const ProgressState &progress)
+{
+    QProgressBar *bar = window_.progress();
+    if (!progress.visible) {
+        bar->hide();
+        return;
+    }
+    ui::set_progress(bar, clamp_to_int(progress.maximum), clamp_to_int(progress.position));
+    bar->show();
+}
+
+void MainHandlers::switch_catalogue(DatabaseKind catalogue)
+{
+    window_.catalogue_button(lx_of(catalogue))->setChecked(true);
+}
+
+void MainHandlers::set_thread_count_text(const Text &text)
+{
+    ui::set_text(window_.thread_limit_box(), text);
+    state_.thread_limit = text_to_int32(text);
+}
+
+void MainHandlers::refresh()
+{
+    window_.model()->apply_pending_changes();
+}
+
+} // namespace lorvane::app

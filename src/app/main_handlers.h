@@ -1,0 +1,90 @@
+#pragma once
+// MainHandlers: the main window's event bindings. The menus, the buttons and the report list's
+// events call the work-list core (worklist/) and the query engine (query/); this class only
+// carries their results to the window: status texts, message boxes, dialogs, the progress bar,
+// the catalogue buttons, the details box and the in-place cell editor.
+//
+// The query engine runs its batches and lookups on threads of its own and reports through a
+// QueryBridge; the export is built and written on a thread of its own while its dialog and
+// message boxes are shown on the GUI thread. Everything else runs on the GUI thread.
+#include "query/query_engine.h"
+#include "worklist/column_sort.h"
+#include "worklist/file_dialog.h"
+#include "worklist/user_message.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <optional>
+
+namespace lorvane::ui {
+class TaskQueue;
+class UiRuntime;
+} // namespace lorvane::ui
+
+namespace lorvane::app {
+
+class MainWindow;
+class QueryBridge;
+enum class MenuCommand;
+struct ProgramState;
+
+class MainHandlers final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainHandlers)
+
+public:
+    // A child of `window`. `settings` carries the service address and the thread-count text.
+    MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &runtime, ProgramState &state,
+                 QuerySettings settings);
+    ~MainHandlers() override; // abandons the runs and the exports first
+
+    QueryEngine &engine() { return *engine_; }
+    const ColumnHeader &header() const { return header_; }
+    // Whether no export is being built or written.
+    bool exports_idle() const;
+
+    // ---- the handlers, as the window's events call them ----
+    void on_menu(MenuCommand command);
+    // "导入ISBN": the question, then the import.
+    void confirm_import();
+    // "导出选中MARC" (column 5) and "导出选中ISBN" (column 1).
+    void export_checked(int column, std::string_view default_name);
+    void on_header_clicked(int column);
+    // The details box: the current row's summary line, or its ISBN and MARC after a click.
+    void show_row_summary();
+    void show_row_marc();
+    // A check box toggled by the user: with Shift held, the range from the current row.
+    void on_check_toggled(int row, int checked);
+    // Right button released at (x, y) in list coordinates; the editor commits when it loses
+    // the focus.
+    void open_cell_editor(int x, int y);
+    void commit_cell_editor();
+    // Left double-click: the current row's result text to the system, if it is a web address.
+    void open_result_text();
+
+private:
+    void bind_window();
+    void bind_list();
+    void show_message(const UserMessage &message);
+    void show_status(const Text &text);
+    std::optional<std::filesystem::path> choose_file(const FileDialogRequest &request);
+    void show_progress(const ProgressState &progress);
+    void switch_catalogue(DatabaseKind catalogue);
+    void set_thread_count_text(const Text &text);
+    void delete_current_row();
+    void refresh(); // the list's changes reach the view now, not on the next tick
+
+    MainWindow &window_;
+    ResultList &list_;
+    ui::UiRuntime &runtime_;
+    ProgramState &state_;
+    ColumnHeader header_;
+    std::unique_ptr<QueryBridge> bridge_; // outlives the engine that reports to it
+    std::unique_ptr<QueryEngine> engine_;
+    std::list<std::unique_ptr<ui::TaskQueue>> exports_;
+};
+
+} // namespace lorvane::app

@@ -1,0 +1,48 @@
+#pragma once
+// QueryBridge: the query engine's observer for the main window. The engine calls it on its own
+// threads; it carries each report to the GUI thread as a queued call and returns at once.
+// Status texts, catalogue switches, thread-count texts and message boxes arrive in the order
+// they were reported; progress reports are coalesced, so only the newest state is applied
+// however many lookups start between two turns of the event loop.
+#include "query/query_observer.h"
+
+#include <QObject>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace lorvane::app {
+
+struct QueryBridgeHandlers {
+    std::function<void(const Text &)> status;
+    std::function<void(const ProgressState &)> progress;
+    std::function<void(DatabaseKind)> catalogue;
+    std::function<void(const Text &)> thread_count_text;
+    std::function<void(const UserMessage &)> message;
+};
+
+class QueryBridge final : public QObject, public QueryObserver {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QueryBridge)
+
+public:
+    // Lives on the GUI thread; the handlers run there.
+    explicit QueryBridge(QueryBridgeHandlers handlers, QObject *parent = nullptr);
+    ~QueryBridge() override;
+
+    void status_changed(const Text &text) override;
+    void progress_changed(const ProgressState &state) override;
+    void catalogue_changed(DatabaseKind catalogue) override;
+    void thread_count_text_changed(const Text &text) override;
+    void message(const UserMessage &message) override;
+
+private:
+    void apply_progress();
+
+    QueryBridgeHandlers handlers_;
+    std::mutex progress_mutex_;
+    std::optional<ProgressState> pending_progress_;
+};
+
+} // namespace lorvane::app
