@@ -1,5 +1,7 @@
 #include "signin/password_vault.h"
 
+#include <QCoreApplication>
+
 #include <qt6keychain/keychain.h>
 
 namespace lorvane::signin {
@@ -17,10 +19,13 @@ VaultStatus status_of(const QKeychain::Job &job)
     }
 }
 
+// A job belongs to the application, not to the vault: the store's library may still call back
+// into a job after the vault is gone (a window closed while the store answers), so a job lives
+// until it has finished (auto-delete), and only its connection to the vault goes with the vault.
 template <class JobType>
-JobType *make_job(QObject *owner, const QString &key)
+JobType *make_job(const QString &key)
 {
-    auto *job = new JobType(PasswordVault::service_name(), owner);
+    auto *job = new JobType(PasswordVault::service_name(), QCoreApplication::instance());
     job->setAutoDelete(true);
     job->setInsecureFallback(false); // never a plain file instead of the store
     job->setKey(key);
@@ -35,7 +40,7 @@ PasswordVault::~PasswordVault() = default;
 
 void PasswordVault::read(std::function<void(VaultStatus, const Text &password)> done)
 {
-    auto *job = make_job<QKeychain::ReadPasswordJob>(this, key_);
+    auto *job = make_job<QKeychain::ReadPasswordJob>(key_);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job *finished) {
         const auto *read_job = static_cast<QKeychain::ReadPasswordJob *>(finished);
         const VaultStatus status = status_of(*read_job);
@@ -47,7 +52,7 @@ void PasswordVault::read(std::function<void(VaultStatus, const Text &password)> 
 
 void PasswordVault::write(const Text &password, std::function<void(VaultStatus)> done)
 {
-    auto *job = make_job<QKeychain::WritePasswordJob>(this, key_);
+    auto *job = make_job<QKeychain::WritePasswordJob>(key_);
     job->setBinaryData(QByteArray(password.data(), static_cast<qsizetype>(password.size())));
     connect(job, &QKeychain::Job::finished, this,
             [done = std::move(done)](QKeychain::Job *finished) { done(status_of(*finished)); });
@@ -56,7 +61,7 @@ void PasswordVault::write(const Text &password, std::function<void(VaultStatus)>
 
 void PasswordVault::erase(std::function<void(VaultStatus)> done)
 {
-    auto *job = make_job<QKeychain::DeletePasswordJob>(this, key_);
+    auto *job = make_job<QKeychain::DeletePasswordJob>(key_);
     connect(job, &QKeychain::Job::finished, this,
             [done = std::move(done)](QKeychain::Job *finished) { done(status_of(*finished)); });
     job->start();
