@@ -100,7 +100,8 @@ std::optional<Result> TaskQueue::ask_gui_thread(std::function<Result()> ask)
         }
     };
     auto answer = std::make_shared<Answer>();
-    auto finisher = std::make_shared<Finisher>(Finisher{answer});
+    auto finisher = std::make_shared<Finisher>();
+    finisher->answer = answer;
     deliver([answer, finisher, ask = std::move(ask)]() mutable {
         Result value = ask();
         std::lock_guard lock(answer->mutex);

@@ -3,6 +3,7 @@
 // a test entry in the secret store, an unattended UiRuntime and short query waits; and helpers
 // that wait for the login window, the update window or the end of the program.
 #include "app/application.h"
+#include "app/login_window.h"
 #include "app/update_window.h"
 #include "ui/ui_runtime.h"
 
