@@ -214,10 +214,11 @@ TEST_F(MainWindowTest, PauseHoldsTheLastStartedLookupUntilResume)
     ASSERT_TRUE(wait_for([this] { return engine().active_lookups() == 3; }));
     window->menu_action(MenuCommand::Pause)->trigger();
     // The other two write their rows; the last started one waits before writing its own.
-    ASSERT_TRUE(wait_for([this] { return engine().held_lookups() == 1 && !list->cell(1, 3).empty(); }));
+    // The held one keeps its place.
+    ASSERT_TRUE(wait_for([this] { return engine().held_lookups() == 1 && engine().active_lookups() == 1; }));
     EXPECT_FALSE(list->cell(0, 3).empty());
+    EXPECT_FALSE(list->cell(1, 3).empty());
     EXPECT_TRUE(list->cell(2, 3).empty());
-    EXPECT_EQ(engine().active_lookups(), 1u); // it keeps its place
     // The window stays responsive meanwhile.
     window->menu_action(MenuCommand::CountRows)->trigger();
     EXPECT_EQ(last_message(), QStringLiteral("3"));
