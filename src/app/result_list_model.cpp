@@ -7,6 +7,21 @@
 #include <limits>
 
 namespace lorvane::app {
+namespace {
+
+// The start of a cell as a view can show it in one line: no column is this wide, and a view
+// that lays out a whole MARC record to elide it would spend its time on text nobody sees.
+// Whole characters only.
+std::string_view shown_part(std::string_view cell)
+{
+    std::size_t end = 0;
+    while (end < cell.size() && end < ResultListModel::kShownBytes) {
+        end += gbk_char_length(cell, end);
+    }
+    return cell.substr(0, end);
+}
+
+} // namespace
 
 struct ResultListModel::Change {
     enum class Kind { Rows, Cells, Current };
@@ -121,6 +136,7 @@ void ResultListModel::apply_pending_changes()
     if (rows_changed) {
         // Indices queued before a change of the rows are stale: re-read everything.
         beginResetModel();
+        shown_cache_.clear();
         shown_rows_ = static_cast<int>(std::min<std::size_t>(list_.size(), std::numeric_limits<int>::max()));
         endResetModel();
     } else {
@@ -136,6 +152,7 @@ void ResultListModel::apply_pending_changes()
         }
         if (columns != 0 && shown_rows_ > 0 && first < static_cast<std::size_t>(shown_rows_)) {
             last = std::min(last, static_cast<std::size_t>(shown_rows_ - 1));
+            forget_rows(first, last);
             int first_column = 0;
             while ((columns & column_bit(first_column)) == 0) {
                 ++first_column;
@@ -170,19 +187,49 @@ int ResultListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : kColumnCount;
 }
 
+const ResultListModel::ShownRow &ResultListModel::shown_row(int row) const
+{
+    if (const auto found = shown_cache_.find(row); found != shown_cache_.end()) {
+        return found->second;
+    }
+    const std::optional<ResultRow> read = list_.row(static_cast<std::size_t>(row));
+    if (!read) {
+        return missing_row_; // deleted; the next tick resets the views
+    }
+    // A view reads the rows it shows: a few screens' worth. Beyond that, start afresh.
+    if (shown_cache_.size() >= kCachedRows) {
+        shown_cache_.clear();
+    }
+    ShownRow &shown = shown_cache_[row];
+    for (int column = 0; column < kColumnCount; ++column) {
+        shown.texts[static_cast<std::size_t>(column)] =
+            ui::qt_text(shown_part(read->cells[static_cast<std::size_t>(column)]));
+    }
+    shown.checked = read->checked;
+    return shown;
+}
+
+void ResultListModel::forget_rows(std::size_t first, std::size_t last)
+{
+    for (auto it = shown_cache_.begin(); it != shown_cache_.end();) {
+        const auto row = static_cast<std::size_t>(it->first);
+        it = row >= first && row <= last ? shown_cache_.erase(it) : std::next(it);
+    }
+}
+
 QVariant ResultListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= shown_rows_) {
         return {};
     }
-    const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        return shown_row(index.row()).texts[static_cast<std::size_t>(index.column())];
     case Qt::ToolTipRole:
-        return ui::qt_text(list_.cell(row, index.column()));
+        return ui::qt_text(list_.cell(static_cast<std::size_t>(index.row()), index.column()));
     case Qt::CheckStateRole:
         if (index.column() == 0) {
-            return list_.is_checked(row) ? Qt::Checked : Qt::Unchecked;
+            return shown_row(index.row()).checked ? Qt::Checked : Qt::Unchecked;
         }
         return {};
     case Qt::TextAlignmentRole: {
@@ -203,6 +250,7 @@ bool ResultListModel::setData(const QModelIndex &index, const QVariant &value, i
     if (!list_.set_checked(static_cast<std::size_t>(index.row()), checked)) {
         return false;
     }
+    shown_cache_.erase(index.row());
     // The view shows the new mark at once; the list's own notice follows on the next tick.
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
     Q_EMIT check_toggled(index.row(), checked ? 1 : 0);

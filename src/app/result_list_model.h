@@ -7,7 +7,8 @@
 // only queues what it hears and applies it on the GUI thread on a short timer, so that 20
 // lookups writing at once cost one repaint per tick: cell and mark changes of a tick become one
 // dataChanged over the rows they touched, and any change of the rows themselves (import,
-// deletion, sort) one reset.
+// deletion, sort) one reset. The rows a view has read are kept as Qt strings until they change,
+// so a repaint of unchanged rows takes neither the list's lock nor a conversion.
 #include "worklist/result_list.h"
 
 #include <QAbstractTableModel>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace lorvane::app {
@@ -28,6 +30,11 @@ class ResultListModel final : public QAbstractTableModel {
 public:
     // Milliseconds between a change and its repaint.
     static constexpr int kCoalesceMs = 30;
+    // Rows kept as Qt strings at most (a few screens of the view).
+    static constexpr std::size_t kCachedRows = 512;
+    // A cell is shown from its first this many bytes (whole characters); its tool tip and
+    // every reader of the list have all of it.
+    static constexpr std::size_t kShownBytes = 160;
 
     explicit ResultListModel(ResultList &list, QObject *parent = nullptr);
     ~ResultListModel() override;
@@ -57,6 +64,14 @@ Q_SIGNALS:
 private:
     class Listener;
     struct Change;
+    struct ShownRow {
+        std::array<QString, kColumnCount> texts;
+        bool checked = false;
+    };
+
+    // The row as the views see it now: read once from the list, then kept until it changes.
+    const ShownRow &shown_row(int row) const;
+    void forget_rows(std::size_t first, std::size_t last); // GUI thread
 
     void enqueue(Change change); // any thread, list lock held
     void schedule();             // GUI thread
@@ -65,6 +80,8 @@ private:
     std::unique_ptr<Listener> listener_;
     std::array<QString, kColumnCount> titles_;
     int shown_rows_ = 0; // the row count the views know
+    mutable std::unordered_map<int, ShownRow> shown_cache_;
+    ShownRow missing_row_; // a row the list no longer has, until the tick tells the views
 
     std::mutex pending_mutex_;
     std::vector<Change> pending_;

@@ -103,6 +103,41 @@ TEST_F(ResultListModelTest, TwentyLookupThreadsWritingBecomeOneRepaint)
     EXPECT_EQ(model.data(model.index(7, 3)).toString(), QString::fromUtf8("命中"));
 }
 
+TEST_F(ResultListModelTest, RowsReadBeforeAChangeShowTheNewTextAfterTheTick)
+{
+    list.append_imported_lines(numbered_lines(3));
+    model.apply_pending_changes();
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QString()); // read, and kept
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    std::thread([&] {
+        list.set_cell(1, 3, "\xCE\xB4\xC3\xFC\xD6\xD0"); // 未命中
+        list.set_checked(1, true);
+    }).join();
+    ASSERT_TRUE(wait_for([&] { return model.data(model.index(1, 3)).toString() == QString::fromUtf8("未命中"); }));
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    list.clear();
+    ASSERT_TRUE(wait_for([&] { return model.rowCount() == 0; }));
+}
+
+TEST_F(ResultListModelTest, LongCellsAreShownFromTheirStartAndWholeInTheirToolTip)
+{
+    // A record of 1000 bytes: an ASCII byte, then double-byte characters (中).
+    Text record = "a";
+    while (record.size() < 1000) {
+        record += "\xD6\xD0";
+    }
+    list.append_imported_lines(numbered_lines(1));
+    list.set_cell(0, 5, record);
+    model.apply_pending_changes();
+    const QString shown = model.data(model.index(0, 5)).toString();
+    const QString whole = model.data(model.index(0, 5), Qt::ToolTipRole).toString();
+    EXPECT_EQ(whole, ui::qt_text(record));
+    EXPECT_TRUE(whole.startsWith(shown));
+    // Whole characters only, and enough for any column's width.
+    EXPECT_EQ(ui::gbk_text(shown).size(), ResultListModel::kShownBytes + 1);
+    EXPECT_FALSE(shown.contains(QChar(0xFFFD)));
+}
+
 TEST_F(ResultListModelTest, DeletingAndSortingWhileThreadsWriteStaysConsistent)
 {
     list.append_imported_lines(numbered_lines(300));

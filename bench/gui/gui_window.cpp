@@ -1,0 +1,51 @@
+#include "gui_window.h"
+
+#include "app/result_list_model.h"
+#include "service/demo_data.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lorvane::bench {
+
+void use_offscreen_platform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+BenchWindow::BenchWindow(std::size_t rows, QuerySettings settings, int latency_ms)
+{
+    service::ServiceOptions options;
+    options.latency_ms = latency_ms;
+    service = std::make_unique<service::CatalogueService>(options);
+    if (!service->start()) {
+        std::fprintf(stderr, "the catalogue service did not start: %s\n", service->error().c_str());
+        std::exit(1);
+    }
+    Text lines;
+    for (const std::string &isbn : service::demo_isbns(rows)) {
+        lines += isbn + "\r\n";
+    }
+    list.append_imported_lines(std::move(lines));
+
+    runtime.set_unattended(true);
+    window = std::make_unique<app::MainWindow>(list);
+    settings.service_url = service->base_url();
+    handlers = new app::MainHandlers(*window, list, runtime, state, std::move(settings));
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    window->model()->apply_pending_changes();
+    QTest::qWait(50);
+}
+
+BenchWindow::~BenchWindow()
+{
+    window.reset(); // with its handlers: the runs are abandoned first
+    service->stop();
+}
+
+} // namespace lorvane::bench
