@@ -152,6 +152,7 @@ void MainWindow::build_controls(QWidget *client)
 
     details_ = place(new QPlainTextEdit(client), {"编辑框_详细信息", {8, 480, 520, 48}});
     progress_ = place(new QProgressBar(client), {"进度条1", {8, 482, 504, 46}, false});
+    progress_->setTextVisible(false); // a bar only, as the system's progress control draws it
 
     QGroupBox *threads = make_group(client, {"分组框3", {312, 80, 104, 40}, false, ""});
     make_label(threads, {"线程数", {8, 8, 52, 24}, false, "线程数："});

@@ -1,6 +1,6 @@
 // lorvane_screenshot OUTPUT_FOLDER: renders each window of the client and saves it as PNG:
-// login.png, update.png, update_offline.png, main.png (after an import and a query-all run,
-// hits checked) and main_running.png (during a four-catalogue run). The service is the
+// login.png, update.png, update_offline.png, main.png (signed in, after an import and a
+// query-all run, hits checked) and main_running.png (during a four-catalogue run). The service is the
 // catalogue service inside this process. scripts/screenshot runs it under Xvfb with the CJK
 // fonts.
 #include "app/application.h"
@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -157,12 +158,35 @@ bool shoot_login_and_main(const QDir &out)
     handlers->show_row_summary();
     ok &= save_window(*main_window, out.filePath(QStringLiteral("main.png")));
 
-    // During the four-catalogue run: the progress bar over the details box.
-    list.append_imported_lines(sample_isbns() + sample_isbns() + sample_isbns());
+    return ok;
+}
+
+// During a four-catalogue run: the progress bar over the details box, the catalogue of the pass.
+bool shoot_running(const QDir &out)
+{
+    service::ServiceOptions options;
+    options.latency_ms = 150;
+    Session session(&options);
+    session.program->start();
+    if (!wait_until([&] {
+            return session.program->login_window() != nullptr && session.program->login_window()->isVisible();
+        })) {
+        std::printf("FAILED main_running.png: no login window\n");
+        return false;
+    }
+    session.program->state().signed_in_display_name = "demo";
+    app::MainWindow *main_window = session.program->open_main_window();
+    ResultList &list = session.program->result_list();
+    list.append_imported_lines(sample_isbns() + sample_isbns() + sample_isbns() + sample_isbns());
+    app::MainHandlers *handlers = session.program->main_handlers();
     handlers->engine().four_catalogue_run();
-    wait_until([&] { return main_window->progress()->isVisible(); });
-    ok &= save_window(*main_window, out.filePath(QStringLiteral("main_running.png")));
-    handlers->engine().wait_idle(std::chrono::seconds(20));
+    // Into the second pass (Calis库), with the bar partly filled.
+    wait_until([&] {
+        return main_window->catalogue_button(2)->isChecked() && main_window->progress()->isVisible() &&
+               main_window->progress()->value() > 2;
+    });
+    const bool ok = save_window(*main_window, out.filePath(QStringLiteral("main_running.png")));
+    handlers->engine().shutdown();
     return ok;
 }
 
@@ -187,5 +211,6 @@ int main(int argc, char **argv)
     ok &= shoot_update_window(&newer, out.filePath(QStringLiteral("update.png")));
     ok &= shoot_update_window(nullptr, out.filePath(QStringLiteral("update_offline.png")));
     ok &= shoot_login_and_main(out);
+    ok &= shoot_running(out);
     return ok ? 0 : 1;
 }
