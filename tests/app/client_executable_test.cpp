@@ -1,6 +1,7 @@
 // The client executable's command line, run as a user would (no display needed for these).
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,29 @@ TEST(ClientExecutable, RefusedArgumentsEndWithTwoAndTheUsage)
         EXPECT_EQ(run.code, 2);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: lorvane")));
     }
+}
+
+TEST(ClientExecutable, DemoStartsItsServiceAndKeepsRunningUntilEnded)
+{
+    // Private folders: the lock, marc.ini and the fonts' cache never touch the user's.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral(LORVANE_CLIENT_PATH), {QStringLiteral("--demo")});
+    ASSERT_TRUE(client.waitForReadyRead(30000));
+    const QString announced = QString::fromLocal8Bit(client.readLine());
+    EXPECT_TRUE(announced.startsWith(QStringLiteral("Demo catalogue service on http://127.0.0.1:")))
+        << announced.toStdString();
+    // The login window is up and waits for the user: the program does not end by itself.
+    EXPECT_FALSE(client.waitForFinished(2000));
+    EXPECT_EQ(client.state(), QProcess::Running);
+    client.terminate();
+    client.waitForFinished(10000);
 }
 
 } // namespace
