@@ -37,7 +37,8 @@ BenchWindow::BenchWindow(std::size_t rows, QuerySettings settings, int latency_m
     settings.service_url = service->base_url();
     handlers = new app::MainHandlers(*window, list, runtime, state, std::move(settings));
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        std::fprintf(stderr, "bench: the window was not exposed; figures may be off\n");
     window->model()->apply_pending_changes();
     QTest::qWait(50);
 }

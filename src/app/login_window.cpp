@@ -13,9 +13,9 @@
 namespace lorvane::app {
 namespace {
 
-QLabel *make_label(QWidget *parent, const ControlSpec &spec)
+QLabel *make_label(QWidget *parent, const ControlDesign &design)
 {
-    auto *label = make_control<QLabel>(parent, spec);
+    auto *label = make_control<QLabel>(parent, design);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

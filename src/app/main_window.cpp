@@ -70,16 +70,16 @@ constexpr std::array<Pane, 5> kPanes = {{
     {0, "      自用版"},
 }};
 
-QGroupBox *make_group(QWidget *parent, const ControlSpec &spec)
+QGroupBox *make_group(QWidget *parent, const ControlDesign &design)
 {
-    auto *group = place(new QGroupBox(parent), spec);
-    group->setTitle(QString::fromUtf8(spec.caption));
+    auto *group = place(new QGroupBox(parent), design);
+    group->setTitle(QString::fromUtf8(design.caption));
     return group;
 }
 
-QLabel *make_label(QWidget *parent, const ControlSpec &spec)
+QLabel *make_label(QWidget *parent, const ControlDesign &design)
 {
-    auto *label = make_control<QLabel>(parent, spec);
+    auto *label = make_control<QLabel>(parent, design);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
