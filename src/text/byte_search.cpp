@@ -21,6 +21,19 @@ bool rest_matches(const char *candidate, std::string_view needle)
     return std::memcmp(candidate + 1, needle.data() + 1, needle.size() - 2) == 0;
 }
 
+// The first position of a vector block starting at `block` whose bit is set in `mask` and
+// where the whole needle matches; npos when none does.
+std::size_t first_candidate(const char *h, std::size_t block, unsigned mask, std::string_view needle)
+{
+    while (mask != 0) {
+        const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+        if (rest_matches(h + block + bit, needle))
+            return block + bit;
+        mask &= mask - 1;
+    }
+    return std::string_view::npos;
+}
+
 // Positions [from, last_start] are searched; `last_start` + needle.size() <= haystack size.
 // Returns the position found or the first position not yet searched (through `next`).
 std::size_t search_sse2(const char *h, std::size_t from, std::size_t last_start, std::string_view needle,
@@ -33,14 +46,10 @@ std::size_t search_sse2(const char *h, std::size_t from, std::size_t last_start,
     for (; i + 15 <= last_start; i += 16) {
         const __m128i block_first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i));
         const __m128i block_last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i + span));
-        auto mask = static_cast<unsigned>(
+        const auto mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, block_first), _mm_cmpeq_epi8(last, block_last))));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (rest_matches(h + i + bit, needle))
-                return i + bit;
-            mask &= mask - 1;
-        }
+        if (const std::size_t found = first_candidate(h, i, mask, needle); found != std::string_view::npos)
+            return found;
     }
     next = i;
     return std::string_view::npos;
@@ -56,14 +65,10 @@ __attribute__((target("avx2"))) std::size_t search_avx2(const char *h, std::size
     for (; i + 31 <= last_start; i += 32) {
         const __m256i block_first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i));
         const __m256i block_last = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i + span));
-        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
             _mm256_and_si256(_mm256_cmpeq_epi8(first, block_first), _mm256_cmpeq_epi8(last, block_last))));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (rest_matches(h + i + bit, needle))
-                return i + bit;
-            mask &= mask - 1;
-        }
+        if (const std::size_t found = first_candidate(h, i, mask, needle); found != std::string_view::npos)
+            return found;
     }
     next = i;
     return std::string_view::npos;
