@@ -21,6 +21,7 @@ BenchWindow::BenchWindow(std::size_t rows, QuerySettings settings, int latency_m
 {
     service::ServiceOptions options;
     options.latency_ms = latency_ms;
+    options.background = true; // as in the client's --demo: it stands in for a server elsewhere
     service = std::make_unique<service::CatalogueService>(options);
     if (!service->start()) {
         std::fprintf(stderr, "the catalogue service did not start: %s\n", service->error().c_str());

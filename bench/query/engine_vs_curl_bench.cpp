@@ -12,6 +12,7 @@
 #include "bench_service.h"
 #include "query/lookup_request.h"
 #include "query/query_engine.h"
+#include "query/thread_priority.h"
 #include "service/demo_data.h"
 #include "support/figure.h"
 
@@ -34,6 +35,8 @@ double bare_curl_per_second(const std::vector<std::string> &urls)
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&] {
+                // The same priority as the engine's lookup threads, so both sides compete alike.
+                lorvane::lower_this_thread_priority(lorvane::kLookupPrioritySteps);
                 std::string body;
                 for (std::size_t i = next++; i < urls.size(); i = next++) {
                     CURL *handle = curl_easy_init();

@@ -62,7 +62,9 @@ int start_program(int argc, char **argv)
     // loopback port, for as long as the program runs.
     std::unique_ptr<service::CatalogueService> demo_service;
     if (line.demo) {
-        demo_service = std::make_unique<service::CatalogueService>(service::ServiceOptions{});
+        service::ServiceOptions options;
+        options.background = true; // it stands in for a server elsewhere: the window comes first
+        demo_service = std::make_unique<service::CatalogueService>(std::move(options));
         if (!demo_service->start()) {
             print(stderr, QStringLiteral("lorvane: the demo catalogue service did not start: %1\n")
                               .arg(QString::fromStdString(demo_service->error())));

@@ -1,5 +1,7 @@
 #include "query/worker_pool.h"
 
+#include "query/thread_priority.h"
+
 namespace lorvane::query_internal {
 
 WorkerPool::~WorkerPool()
@@ -44,6 +46,7 @@ std::size_t WorkerPool::thread_count() const
 
 void WorkerPool::work()
 {
+    lower_this_thread_priority(kLookupPrioritySteps);
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;

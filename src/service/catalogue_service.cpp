@@ -88,7 +88,8 @@ bool CatalogueService::start()
         impl.catalogues[static_cast<std::size_t>(file.number - 1)] = std::move(loaded);
     }
 
-    impl.server = std::make_unique<LoopbackServer>();
+    // As far below normal as the client's own lookup threads.
+    impl.server = std::make_unique<LoopbackServer>(impl.options.background ? 10 : 0);
     impl.register_routes();
     impl.port = impl.server->bind_loopback(impl.options.port);
     if (impl.port < 0) {

@@ -184,9 +184,9 @@ private:
     std::size_t position_ = 0;
 };
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(int lower_priority_by)
 {
-    new_task_queue = [] { return new ElasticTaskPool(kMaxThreads); };
+    new_task_queue = [lower_priority_by] { return new ElasticTaskPool(kMaxThreads, lower_priority_by); };
     set_tcp_nodelay(true);
     // httplib's default also sets SO_REUSEPORT, which would let a second service share the
     // port silently instead of failing to start.

@@ -15,7 +15,8 @@ namespace lorvane::service {
 
 class LoopbackServer final : public httplib::Server {
 public:
-    LoopbackServer();
+    // `lower_priority_by` > 0: the worker threads run that much below normal priority.
+    explicit LoopbackServer(int lower_priority_by = 0);
     ~LoopbackServer() override;
     LoopbackServer(const LoopbackServer &) = delete;
     LoopbackServer &operator=(const LoopbackServer &) = delete;

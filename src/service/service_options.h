@@ -50,6 +50,8 @@ struct ServiceOptions {
     bool maintenance = false;            // the update page says "错误"
     bool utf8_pages = false;             // pages declared and sent as UTF-8
     int latency_ms = 0;                  // added before every answer
+    bool background = false;             // workers below normal priority: a service inside a
+                                         // client must not slow the client's window
     int jitter_ms = 0;                   // plus a random 0..jitter_ms
     std::vector<Fault> faults;           // for /marc_t.asp; rates add up (capped at 1)
     std::string fixed_captcha;           // non-empty: every captcha shows this code

@@ -15,7 +15,8 @@ namespace lorvane::service {
 
 class ElasticTaskPool final : public httplib::TaskQueue {
 public:
-    explicit ElasticTaskPool(std::size_t max_threads);
+    // `lower_priority_by` > 0: the workers run that much below normal priority (Linux nice).
+    ElasticTaskPool(std::size_t max_threads, int lower_priority_by);
     ~ElasticTaskPool() override;
     ElasticTaskPool(const ElasticTaskPool &) = delete;
     ElasticTaskPool &operator=(const ElasticTaskPool &) = delete;
@@ -28,6 +29,7 @@ private:
     void work();
 
     const std::size_t max_threads_;
+    const int lower_priority_by_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;

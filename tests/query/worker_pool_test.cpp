@@ -4,7 +4,13 @@
 #include <atomic>
 #include <barrier>
 
+#include "query/thread_priority.h"
 #include "query/worker_pool.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace lorvane::query_internal {
 namespace {
@@ -36,6 +42,38 @@ TEST(WorkerPool, AfterStopRunsJobsOnTheCaller)
     pool.run([&ran_on] { ran_on = std::this_thread::get_id(); });
     EXPECT_EQ(ran_on, caller);
 }
+
+#ifdef __linux__
+int own_nice()
+{
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+// Lookups must give way to the window's thread, which keeps its own priority.
+TEST(WorkerPool, LookupThreadsRunBelowTheCallersPriority)
+{
+    const int caller = own_nice();
+    int in_job = caller;
+    {
+        WorkerPool pool;
+        pool.run([&in_job] { in_job = own_nice(); });
+        pool.stop_and_join();
+    }
+    EXPECT_EQ(in_job, std::min(19, caller + kLookupPrioritySteps));
+    EXPECT_EQ(own_nice(), caller);
+}
+
+TEST(ThreadPriority, LoweringStopsAtTheLowestPriority)
+{
+    int after = 0;
+    std::thread([&after] {
+        lower_this_thread_priority(15);
+        lower_this_thread_priority(15);
+        after = own_nice();
+    }).join();
+    EXPECT_EQ(after, 19);
+}
+#endif
 
 } // namespace
 } // namespace lorvane::query_internal

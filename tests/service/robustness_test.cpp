@@ -5,6 +5,11 @@
 #include <atomic>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "raw_socket.h"
 #include "service/demo_data.h"
 #include "support/running_service.h"
@@ -140,6 +145,28 @@ TEST(RequestHead, ExtraRoutesSeeTheRequestExactlyAsSent)
     // Asked for gzip, but the service's bytes come as they are.
     EXPECT_EQ(exchange.received.find("Content-Encoding"), std::string::npos);
 }
+
+#ifdef __linux__
+// A service inside the client answers on threads below normal priority; a standalone one does not.
+TEST(Priority, BackgroundServiceAnswersOnLoweredThreads)
+{
+    const int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    for (const bool background : {false, true}) {
+        service::ServiceOptions options;
+        options.background = background;
+        options.extra_routes = [](httplib::Server &server) {
+            server.Get("/nice", [](const httplib::Request &, httplib::Response &response) {
+                response.set_content(std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))),
+                                     "text/plain");
+            });
+        };
+        test::RunningService service(std::move(options));
+        const auto reply = httplib::Client(service.base_url()).Get("/nice");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body, std::to_string(background ? std::min(19, normal + 10) : normal)) << background;
+    }
+}
+#endif
 
 TEST(Latency, DelayedAnswersAreStillComplete)
 {
