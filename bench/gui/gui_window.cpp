@@ -1,6 +1,7 @@
 #include "gui_window.h"
 
 #include "app/result_list_model.h"
+#include "query/thread_priority.h"
 #include "service/demo_data.h"
 
 #include <QTest>
@@ -21,7 +22,8 @@ BenchWindow::BenchWindow(std::size_t rows, QuerySettings settings, int latency_m
 {
     service::ServiceOptions options;
     options.latency_ms = latency_ms;
-    options.background = true; // as in the client's --demo: it stands in for a server elsewhere
+    // As in the client's --demo: it stands in for a server elsewhere.
+    options.worker_start = [] { lower_this_thread_priority(kLookupPrioritySteps); };
     service = std::make_unique<service::CatalogueService>(options);
     if (!service->start()) {
         std::fprintf(stderr, "the catalogue service did not start: %s\n", service->error().c_str());

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/program_icon.h"
 #include "app/single_instance.h"
+#include "query/thread_priority.h"
 #include "service/catalogue_service.h"
 #include "signin/settings_file.h"
 #include "ui/fonts.h"
@@ -63,7 +64,8 @@ int start_program(int argc, char **argv)
     std::unique_ptr<service::CatalogueService> demo_service;
     if (line.demo) {
         service::ServiceOptions options;
-        options.background = true; // it stands in for a server elsewhere: the window comes first
+        // It stands in for a server elsewhere: its threads give way to the window, as the lookups do.
+        options.worker_start = [] { lower_this_thread_priority(kLookupPrioritySteps); };
         demo_service = std::make_unique<service::CatalogueService>(std::move(options));
         if (!demo_service->start()) {
             print(stderr, QStringLiteral("lorvane: the demo catalogue service did not start: %1\n")

@@ -88,8 +88,7 @@ bool CatalogueService::start()
         impl.catalogues[static_cast<std::size_t>(file.number - 1)] = std::move(loaded);
     }
 
-    // As far below normal as the client's own lookup threads.
-    impl.server = std::make_unique<LoopbackServer>(impl.options.background ? 10 : 0);
+    impl.server = std::make_unique<LoopbackServer>(impl.options.worker_start);
     impl.register_routes();
     impl.port = impl.server->bind_loopback(impl.options.port);
     if (impl.port < 0) {

@@ -184,9 +184,11 @@ private:
     std::size_t position_ = 0;
 };
 
-LoopbackServer::LoopbackServer(int lower_priority_by)
+LoopbackServer::LoopbackServer(std::function<void()> worker_start)
 {
-    new_task_queue = [lower_priority_by] { return new ElasticTaskPool(kMaxThreads, lower_priority_by); };
+    new_task_queue = [worker_start = std::move(worker_start)] {
+        return new ElasticTaskPool(kMaxThreads, worker_start);
+    };
     set_tcp_nodelay(true);
     // httplib's default also sets SO_REUSEPORT, which would let a second service share the
     // port silently instead of failing to start.

@@ -5,6 +5,7 @@
 // drop or stall its own connection to play a failing service.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,8 +16,8 @@ namespace lorvane::service {
 
 class LoopbackServer final : public httplib::Server {
 public:
-    // `lower_priority_by` > 0: the worker threads run that much below normal priority.
-    explicit LoopbackServer(int lower_priority_by = 0);
+    // `worker_start`, when set, runs first on every worker thread.
+    explicit LoopbackServer(std::function<void()> worker_start = {});
     ~LoopbackServer() override;
     LoopbackServer(const LoopbackServer &) = delete;
     LoopbackServer &operator=(const LoopbackServer &) = delete;

@@ -50,8 +50,6 @@ struct ServiceOptions {
     bool maintenance = false;            // the update page says "错误"
     bool utf8_pages = false;             // pages declared and sent as UTF-8
     int latency_ms = 0;                  // added before every answer
-    bool background = false;             // workers below normal priority: a service inside a
-                                         // client must not slow the client's window
     int jitter_ms = 0;                   // plus a random 0..jitter_ms
     std::vector<Fault> faults;           // for /marc_t.asp; rates add up (capped at 1)
     std::string fixed_captcha;           // non-empty: every captcha shows this code
@@ -60,6 +58,8 @@ struct ServiceOptions {
     std::vector<Account> accounts;                       // besides demo/demo and disabled/disabled
     std::uint64_t random_seed = 0;                       // 0: a fresh seed
     std::function<void(httplib::Server &)> extra_routes; // tests add routes the catalogue never serves
+    std::function<void()> worker_start;                  // runs first on each worker thread: a client that embeds the
+                                                         // service lowers their priority, so its window comes first
 };
 
 // demo / demo ("演示馆员") and disabled / disabled (refused as disabled).

@@ -1,35 +1,9 @@
 #include "service/task_pool.h"
 
-#include <algorithm>
-#include <cerrno>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 namespace lorvane::service {
 
-namespace {
-
-void lower_this_thread_priority(int steps)
-{
-#ifdef __linux__
-    // The nice value belongs to each thread on Linux; PRIO_PROCESS with a thread id sets only it.
-    const auto thread = static_cast<id_t>(gettid());
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, thread, std::min(19, current + steps));
-#else
-    (void)steps;
-#endif
-}
-
-} // namespace
-
-ElasticTaskPool::ElasticTaskPool(std::size_t max_threads, int lower_priority_by)
-    : max_threads_(max_threads), lower_priority_by_(lower_priority_by)
+ElasticTaskPool::ElasticTaskPool(std::size_t max_threads, std::function<void()> thread_start)
+    : max_threads_(max_threads), thread_start_(std::move(thread_start))
 {
 }
 
@@ -66,8 +40,8 @@ void ElasticTaskPool::shutdown()
 
 void ElasticTaskPool::work()
 {
-    if (lower_priority_by_ > 0)
-        lower_this_thread_priority(lower_priority_by_);
+    if (thread_start_)
+        thread_start_();
     for (;;) {
         std::function<void()> job;
         {

@@ -15,8 +15,8 @@ namespace lorvane::service {
 
 class ElasticTaskPool final : public httplib::TaskQueue {
 public:
-    // `lower_priority_by` > 0: the workers run that much below normal priority (Linux nice).
-    ElasticTaskPool(std::size_t max_threads, int lower_priority_by);
+    // `thread_start`, when set, runs first on every new worker thread.
+    ElasticTaskPool(std::size_t max_threads, std::function<void()> thread_start);
     ~ElasticTaskPool() override;
     ElasticTaskPool(const ElasticTaskPool &) = delete;
     ElasticTaskPool &operator=(const ElasticTaskPool &) = delete;
@@ -29,7 +29,7 @@ private:
     void work();
 
     const std::size_t max_threads_;
-    const int lower_priority_by_;
+    const std::function<void()> thread_start_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;

@@ -3,12 +3,9 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 #include "raw_socket.h"
 #include "service/demo_data.h"
@@ -146,27 +143,36 @@ TEST(RequestHead, ExtraRoutesSeeTheRequestExactlyAsSent)
     EXPECT_EQ(exchange.received.find("Content-Encoding"), std::string::npos);
 }
 
-#ifdef __linux__
-// A service inside the client answers on threads below normal priority; a standalone one does not.
-TEST(Priority, BackgroundServiceAnswersOnLoweredThreads)
+// A client that embeds the service sets up each of its worker threads (the client lowers their
+// priority): every request is answered on a thread that went through that set-up.
+TEST(WorkerStart, EveryRequestIsAnsweredOnAThreadThatRanIt)
 {
-    const int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    for (const bool background : {false, true}) {
-        service::ServiceOptions options;
-        options.background = background;
-        options.extra_routes = [](httplib::Server &server) {
-            server.Get("/nice", [](const httplib::Request &, httplib::Response &response) {
-                response.set_content(std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))),
-                                     "text/plain");
-            });
-        };
-        test::RunningService service(std::move(options));
-        const auto reply = httplib::Client(service.base_url()).Get("/nice");
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->body, std::to_string(background ? std::min(19, normal + 10) : normal)) << background;
-    }
+    std::mutex mutex;
+    std::set<std::thread::id> started;
+    service::ServiceOptions options;
+    options.latency_ms = 5; // requests overlap, so several workers answer
+    options.worker_start = [&] {
+        std::lock_guard lock(mutex);
+        started.insert(std::this_thread::get_id());
+    };
+    options.extra_routes = [&](httplib::Server &server) {
+        server.Get("/started", [&](const httplib::Request &, httplib::Response &response) {
+            std::lock_guard lock(mutex);
+            response.set_content(started.count(std::this_thread::get_id()) ? "yes" : "no", "text/plain");
+        });
+    };
+    test::RunningService service(std::move(options));
+    std::vector<std::string> answers(8);
+    std::vector<std::thread> clients;
+    for (std::string &answer : answers)
+        clients.emplace_back([&answer, url = service.base_url()] {
+            const auto reply = httplib::Client(url).Get("/started");
+            answer = reply ? reply->body : "no reply";
+        });
+    for (std::thread &client : clients)
+        client.join();
+    EXPECT_EQ(answers, std::vector<std::string>(8, "yes"));
 }
-#endif
 
 TEST(Latency, DelayedAnswersAreStillComplete)
 {
