@@ -99,7 +99,8 @@ Bytes base64_decode(std::string_view text, bool strip_zero_bytes)
     const std::size_t size = text.size();
     Bytes out;
     out.reserve((size + 3) / 4 * 3);
-    int last_stop = 5;
+    int last_stop = 5;          // of the last group that carried anything
+    std::size_t empty_tail = 0; // groups at the end that stopped at their first character
     for (std::size_t pos = 0; pos < size; pos += 4) {
         if (pos + 4 <= size) {
             const unsigned v1 = kValues[in[pos]], v2 = kValues[in[pos + 1]];
@@ -107,29 +108,38 @@ Bytes base64_decode(std::string_view text, bool strip_zero_bytes)
             if ((v1 | v2 | v3 | v4) < 64) {
                 append_group(out, v1, v2, v3, v4);
                 last_stop = 5;
+                empty_tail = 0;
                 continue;
             }
         }
         // A group with a byte outside the alphabet, or one running past the end of the text.
         unsigned values[4] = {0, 0, 0, 0};
-        last_stop = 5;
+        int stop = 5;
         for (int k = 0; k < 4; ++k) {
             if (pos + static_cast<std::size_t>(k) >= size)
                 continue; // past the end: value 0
             const unsigned value = kValues[in[pos + static_cast<std::size_t>(k)]];
             if (value == kNotInAlphabet) {
-                last_stop = k + 1;
+                stop = k + 1;
                 break;
             }
             values[k] = value;
         }
         append_group(out, values[0], values[1], values[2], values[3]);
+        if (stop == 1) {
+            ++empty_tail;
+        } else {
+            last_stop = stop;
+            empty_tail = 0;
+        }
     }
-    // A short last group carries fewer bytes: two characters one byte, three characters two.
-    // One that stopped at its first character carries none, and never takes bytes of the group
-    // before it.
+    // Groups at the end that stopped at their first character (a line end after the padding)
+    // carry nothing and never take bytes of the group before them; the last group that did
+    // carry something and was short gives back its extra bytes: two characters one byte,
+    // three characters two.
+    out.resize(out.size() - 3 * empty_tail);
     if (last_stop < 5)
-        out.erase(out.size() - std::min<std::size_t>(static_cast<std::size_t>(5 - last_stop), 3));
+        out.erase(out.size() - static_cast<std::size_t>(5 - last_stop));
     return strip_zero_bytes ? strip_trailing_zero_bytes(out) : out;
 }
 

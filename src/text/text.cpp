@@ -73,6 +73,13 @@ bool starts_with_space(std::string_view text)
 
 } // namespace
 
+bool starts_character(std::string_view text, std::size_t pos, std::size_t boundary)
+{
+    if (pos >= text.size())
+        return pos == text.size();
+    return is_char_start(text, boundary, pos);
+}
+
 std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from, bool ignore_case)
 {
     if (from > haystack.size())

@@ -36,6 +36,10 @@ constexpr std::size_t gbk_char_length(std::string_view text, std::size_t pos)
                : 1;
 }
 
+// True when byte `pos` of `text` starts a character (or is its end), reading the bytes from
+// `boundary`, which must start one. `pos` inside a double-byte character gives false.
+bool starts_character(std::string_view text, std::size_t pos, std::size_t boundary = 0);
+
 // Finds `needle` in `haystack` at a character boundary at or after byte `from` (itself a
 // boundary). With `ignore_case`, ASCII letters match either case; bytes of double-byte
 // characters never fold. Returns std::string_view::npos when absent; an empty needle is

@@ -15,8 +15,15 @@ Text text_between(std::string_view text, std::string_view start_marker, std::str
         start_marker = start_storage;
         end_marker = end_storage;
     }
-    const std::size_t from = start_position > 0 ? static_cast<std::size_t>(start_position - 1) : 0;
-    const std::size_t start = find_text(text, start_marker, from, ignore_case);
+    std::size_t from = start_position > 0 ? static_cast<std::size_t>(start_position - 1) : 0;
+    // A position on the second byte of a character searches from the character after it.
+    if (from < text.size() && !starts_character(text, from))
+        ++from;
+    std::size_t start = find_text(text, start_marker, from, ignore_case);
+    // A start marker ending in a lone lead byte can match the first half of a character; the
+    // value would then begin on a second byte.
+    while (start != std::string_view::npos && !starts_character(text, start + start_marker.size(), start))
+        start = find_text(text, start_marker, start + gbk_char_length(text, start), ignore_case);
     if (start == std::string_view::npos)
         return {};
     const std::size_t value = start + start_marker.size();

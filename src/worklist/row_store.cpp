@@ -308,6 +308,8 @@ std::uint32_t RowStore::take_slot()
             ++bulk_free_; // retired
         if (bulk_free_ < rows_.size()) {
             slot = static_cast<std::uint32_t>(bulk_free_++);
+            // A slot freed before a clear still holds its free-list link here.
+            rows_[slot].number = 0;
         } else {
             slot = static_cast<std::uint32_t>(rows_.size());
             rows_.emplace_back();

@@ -66,6 +66,10 @@ double beyond_range(const std::string &number)
             exponent = std::numeric_limits<int>::max(); // too many digits to hold: far beyond any double
         if (minus)
             exponent = -exponent;
+        // Far beyond any double either way, and small enough that adding the leading digits'
+        // position below cannot overflow.
+        constexpr long long kFar = std::numeric_limits<int>::max();
+        exponent = std::clamp(exponent, -kFar, kFar);
     }
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_of("123456789");

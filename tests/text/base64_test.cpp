@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Base64Decode,
                                          // A stray character after complete groups adds nothing and takes nothing away.
                                          DecodeCase{"lone_lf_after_groups", "YWJj\n", false, "abc"},
                                          DecodeCase{"extra_padding_after_groups", "YWJj=", false, "abc"},
-                                         DecodeCase{"lone_cr_stays_and_ends_its_group", "YQ\r=", false, "a"}),
+                                         DecodeCase{"lone_cr_stays_and_ends_its_group", "YQ\r=", false, "a"},
+                                         // A line end after a padded last group changes nothing.
+                                         DecodeCase{"padded_two_bytes_then_lf", "YWI=\n", false, "ab"},
+                                         DecodeCase{"padded_one_byte_then_lf", "YQ==\n", false, "a"},
+                                         DecodeCase{"padded_then_several_lf", "YQ==\n\n\n\n\n", false, "a"},
+                                         DecodeCase{"padded_then_cr", "YWI=\r", false, "ab"}),
                          [](const testing::TestParamInfo<DecodeCase> &c) { return std::string(c.param.name); });
 
 TEST(Base64, RoundTripsAnyBytes)

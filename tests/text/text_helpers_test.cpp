@@ -47,6 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BetweenCase{"lead_byte_before_ascii", "\xB0<b>1</b>", "<b>", "</b>", 0, false, "1"},
                     // B0 41 and B0 61 are two different characters; ignoring case must not fold
                     // their second bytes into one.
+                    // 81 41 is one character: a search from its second byte starts after it.
+                    BetweenCase{"start_on_second_byte", "\x81\x41=1;", "A=", ";", 2, false, ""},
+                    BetweenCase{"start_on_second_byte_finds_later", "\x81\x41=1;A=2;", "A=", ";", 2, false, "2"},
+                    BetweenCase{"start_on_lead_byte", "\x81\x41=1;A=2;", "A=", ";", 1, false, "2"},
+                    // A start marker whose last byte is a lone lead byte would end inside 81 41.
+                    BetweenCase{"marker_ending_in_lead_byte", "x\x81\x41=1;", "x\x81", ";", 0, false, ""},
+                    BetweenCase{"marker_ending_in_lead_byte_before_ascii", "x\x81=1;", "x\x81", ";", 0, false, "=1"},
                     BetweenCase{"ignore_case_keeps_chinese_apart", "<\xB0\x41>1<\xB0\x61>2</\xB0\x61>", "<\xB0\x61>",
                                 "</\xB0\x61>", 0, true, "2"}),
     [](const testing::TestParamInfo<BetweenCase> &c) { return std::string(c.param.name); });

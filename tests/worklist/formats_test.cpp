@@ -57,6 +57,10 @@ TEST(TextToNumberRange, HugeNumbersAreInfiniteAndIntegersAreHeld)
     EXPECT_EQ(text_to_number("1e400"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(text_to_number("-" + Text(400, '9')), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(text_to_number("1e99999999999999999999999"), std::numeric_limits<double>::infinity());
+    // Exponents at the very edge of a 64-bit integer, with leading digits that push them over.
+    EXPECT_EQ(text_to_number("20e9223372036854775807"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text_to_number("0.001e-9223372036854775807"), 0.0);
+    EXPECT_EQ(text_to_number("-20e9223372036854775807"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(text_to_int32("20"), 20);
     EXPECT_EQ(text_to_int32("-7.9"), -7);
     EXPECT_EQ(text_to_int32("1e12"), std::numeric_limits<std::int32_t>::max());

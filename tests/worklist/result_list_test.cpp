@@ -92,6 +92,45 @@ TEST(ResultList, ClearKillsEveryId)
     EXPECT_EQ(list.cell(1, 3), "");
 }
 
+TEST(ResultList, RowsAddedAfterAClearHaveNoNumberOfTheirOwn)
+{
+    // Slots freed by a deletion before the clear are taken again by rows added one by one.
+    ResultList list;
+    list.append_imported_lines("a\r\nb\r\nc\r\nd");
+    list.set_checked(1, true);
+    list.set_checked(2, true);
+    list.remove_checked_rows();
+    list.clear();
+    for (int i = 0; i < 4; ++i)
+        list.append_row({{column::kIsbn, "x" + std::to_string(i)}});
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list.cell(i, column::kNumber), "") << i;
+        EXPECT_EQ(list.cell(i, column::kIsbn), "x" + std::to_string(i));
+    }
+}
+
+TEST(ResultList, ConditionalWriteLandsOnlyWhileTheCellPassesItsTest)
+{
+    ResultList list;
+    list.append_imported_lines("9787111111111\r\n9787222222222");
+    const RowId first = *list.id_at(0);
+    const auto holds = [](std::string_view expected) {
+        return [expected](std::string_view cell) { return cell == expected; };
+    };
+    const CellWrite verdict{column::kResult, kHit};
+    EXPECT_TRUE(list.set_cells_by_id_if(first, column::kIsbn, holds("9787111111111"), {&verdict, 1}));
+    EXPECT_EQ(list.cell(0, column::kResult), kHit);
+
+    list.set_cell(0, column::kIsbn, "9787333333333");
+    const CellWrite miss{column::kResult, kMiss};
+    EXPECT_FALSE(list.set_cells_by_id_if(first, column::kIsbn, holds("9787111111111"), {&miss, 1}));
+    EXPECT_EQ(list.cell(0, column::kResult), kHit);
+
+    list.remove_row(first);
+    EXPECT_FALSE(list.set_cells_by_id_if(first, column::kIsbn, holds("9787333333333"), {&miss, 1}));
+    EXPECT_EQ(list.cell(0, column::kResult), "");
+}
+
 TEST(ResultList, OverwritingTheImportedCellsKeepsTheOthers)
 {
     ResultList list;
