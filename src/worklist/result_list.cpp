@@ -176,6 +176,21 @@ bool ResultList::set_cells_by_id(RowId id, std::span<const CellWrite> writes)
     return true;
 }
 
+bool ResultList::set_cells_by_id_if(RowId id, int column, const CellPredicate &test, std::span<const CellWrite> writes)
+{
+    std::lock_guard lock(mutex_);
+    const auto index = store_->index_of(id);
+    if (!index || !is_valid_column(column))
+        return false;
+    NumberText scratch{};
+    if (!test(store_->cell(*index, column, scratch)))
+        return false;
+    const ColumnMask written = store_->write(*index, writes);
+    if (observer_ && written != 0)
+        observer_->cells_changed(id, *index, written);
+    return true;
+}
+
 RowId ResultList::append_row(std::span<const CellWrite> cells, bool checked)
 {
     std::lock_guard lock(mutex_);

@@ -81,6 +81,10 @@ public:
     {
         return set_cells_by_id(id, std::span<const CellWrite>(writes.begin(), writes.size()));
     }
+    // The same, only while `column` of the row still passes `test`, checked and written in one
+    // step: a lookup's answer lands only in a row that still holds the ISBN it asked about.
+    // False, changing nothing, when the row is gone or the test fails.
+    bool set_cells_by_id_if(RowId id, int column, const CellPredicate &test, std::span<const CellWrite> writes);
 
     // Adding and removing rows.
     RowId append_row(std::span<const CellWrite> cells, bool checked = false);
