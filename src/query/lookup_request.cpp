@@ -41,4 +41,11 @@ LookupReply parse_lookup_reply(std::string_view response)
     return {text_between(response, "<a>", "</a>"), text_between(response, "<marc>", "</marc>")};
 }
 
+bool is_success_status(std::string_view status_text)
+{
+    // The status line's code comes first; the numbered failure texts start with 7xx.
+    return status_text.size() >= 3 && status_text[0] == '2' && status_text[1] >= '0' && status_text[1] <= '9' &&
+           status_text[2] >= '0' && status_text[2] <= '9' && (status_text.size() == 3 || status_text[3] == ' ');
+}
+
 } // namespace lorvane

@@ -1,6 +1,7 @@
 #pragma once
 // What one lookup sends and what it takes from the answer: the ISBN length rule, the lookup URL
 // and the two texts cut out of the reply.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,14 @@ std::optional<Text> lookup_isbn(std::string_view isbn_cell);
 // digits, '-' and '.' kept), so that '&', '#', '%' or spaces in a line cannot change the request.
 // A '/' ending `service_url` is not doubled.
 Text lookup_url(std::string_view service_url, DatabaseKind catalogue, std::string_view isbn);
+
+// The most a lookup takes of a reply: a MARC record is at most 99,999 bytes, so a reply beyond
+// 1 MiB is no answer of the service's, and one streaming without end is cut there.
+inline constexpr std::size_t kLookupReplyMaxBytes = std::size_t{1} << 20;
+
+// Whether a status text ('200 OK') names a 2xx status; failure texts ('712 …') and empty ones
+// do not.
+bool is_success_status(std::string_view status_text);
 
 struct LookupReply {
     Text verdict; // between the first <a> and the next </a>

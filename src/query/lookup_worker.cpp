@@ -26,28 +26,34 @@ void LookupWorker::report(const LookupReport &report)
     core_.settle(*ticket_);
 }
 
-// Safe points, where "暂停" holds the lookup: before it sends (or marks the length), before it
-// writes its row, and before it gives its place back. Nothing is locked there.
+// Safe points, where "暂停" holds the lookup: before it reads and sends (or marks the length),
+// before it writes its row, and before it gives its place back. Nothing is locked there.
+//
+// The ISBN is read after the first safe point, and every write lands only while the row still
+// holds the very ISBN text that was read: a row corrected in place during the lookup never gets
+// the old book's record.
 void LookupWorker::run()
 {
     LookupReport outcome;
     outcome.row = row_;
     ResultList &list = core_.list();
 
+    if (!core_.safe_point(*ticket_)) {
+        outcome.result = LookupResult::Abandoned;
+        report(outcome);
+        return;
+    }
     const std::optional<Text> cell = list.cell_by_id(row_, column::kIsbn);
     if (!cell) {
         outcome.result = LookupResult::Dropped;
         report(outcome);
         return;
     }
-    if (!core_.safe_point(*ticket_)) {
-        outcome.result = LookupResult::Abandoned;
-        report(outcome);
-        return;
-    }
+    const CellPredicate still_sent = [sent = *cell](std::string_view now) { return now == sent; };
     const std::optional<Text> isbn = lookup_isbn(*cell);
     if (!isbn) {
-        const bool written = list.set_cell_by_id(row_, column::kResult, kWrongLengthText);
+        const CellWrite mark{column::kResult, kWrongLengthText};
+        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&mark, 1});
         outcome.result = written ? LookupResult::WrongLength : LookupResult::Dropped;
         outcome.verdict = kWrongLengthText;
         report(outcome);
@@ -59,25 +65,31 @@ void LookupWorker::run()
     ApiHttpArguments arguments;
     arguments.timeout_seconds = core_.settings().request_timeout_seconds;
     arguments.cancel = &core_.cancel_flag();
+    arguments.max_body_bytes = kLookupReplyMaxBytes;
     const Text response = ApiHttpRequest(lookup_url(core_.settings().service_url, catalogue, *isbn), arguments);
     outcome.catalogue = catalogue;
     outcome.status_text = arguments.status_text;
     outcome.reached_service = !arguments.response_headers.empty();
 
-    // A reply that did not arrive whole is no answer: a cut-off body may still hold "<a>命中</a>"
-    // and half a record.
-    const LookupReply reply = arguments.body_complete ? parse_lookup_reply(response) : LookupReply{};
+    // Only a whole, successful reply with a verdict is an answer: a cut-off body may still hold
+    // "<a>命中</a>" and half a record, and an error page holds none. Anything else leaves the
+    // row as it was, so a failed re-lookup never erases an earlier hit.
+    const LookupReply reply = arguments.body_complete && is_success_status(arguments.status_text)
+                                  ? parse_lookup_reply(response)
+                                  : LookupReply{};
     if (!core_.safe_point(*ticket_)) {
         outcome.result = LookupResult::Abandoned;
         report(outcome);
         return;
     }
-    const bool written = list.set_cells_by_id(row_, {{column::kResult, reply.verdict}, {column::kMarc, reply.record}});
-    if (!written)
-        outcome.result = LookupResult::Dropped;
-    else
-        outcome.result = reply.verdict.empty() ? LookupResult::Failed : LookupResult::Answered;
-    outcome.verdict = reply.verdict;
+    if (reply.verdict.empty()) {
+        outcome.result = list.contains(row_) ? LookupResult::Failed : LookupResult::Dropped;
+    } else {
+        const CellWrite writes[] = {{column::kResult, reply.verdict}, {column::kMarc, reply.record}};
+        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, writes);
+        outcome.result = written ? LookupResult::Answered : LookupResult::Dropped;
+        outcome.verdict = reply.verdict;
+    }
     report(outcome);
 
     // The hold throttles the requests; it applies whatever the answer was.

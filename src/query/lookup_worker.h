@@ -1,8 +1,8 @@
 #pragma once
 // LookupWorker: the lookup of one row, addressed by its id. It reads the row's ISBN, applies
 // the length rule, asks the service in the catalogue selected at that moment, writes the verdict
-// and the record into the row (both, even when empty), keeps its place for the hold, and gives
-// the place back on every path.
+// and the record into the row (the record even when empty) if an answer came and the row still
+// holds the ISBN it sent, keeps its place for the hold, and gives the place back on every path.
 #include <memory>
 
 #include "query/query_observer.h"

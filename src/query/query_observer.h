@@ -32,8 +32,8 @@ struct BatchInfo {
 enum class LookupResult {
     Answered,    // the reply's verdict (not empty) and record were written
     WrongLength, // 长度不符 written, nothing sent
-    Failed,      // no whole reply, or no verdict in it: both cells written empty
-    Dropped,     // the row was deleted meanwhile; nothing written
+    Failed,      // no whole 2xx reply, or no verdict in it: nothing written, the row keeps its cells
+    Dropped,     // the row was deleted, or its ISBN cell changed, meanwhile; nothing written
     Abandoned,   // the engine shut down first; nothing written
 };
 

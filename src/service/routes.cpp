@@ -187,7 +187,9 @@ void method_not_allowed(const CatalogueService::Impl &impl, httplib::Response &r
 void CatalogueService::Impl::register_routes()
 {
     httplib::Server &http = *server;
-    http.set_pre_routing_handler([this](const httplib::Request &, httplib::Response &) {
+    http.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &) {
+        if (options.request_arrived)
+            options.request_arrived(request);
         const int delay = options.latency_ms + (options.jitter_ms > 0 ? below(options.jitter_ms + 1) : 0);
         server->pause(delay);
         return httplib::Server::HandlerResponse::Unhandled;

@@ -12,7 +12,8 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+} // namespace httplib
 
 namespace lorvane::service {
 
@@ -58,8 +59,11 @@ struct ServiceOptions {
     std::vector<Account> accounts;                       // besides demo/demo and disabled/disabled
     std::uint64_t random_seed = 0;                       // 0: a fresh seed
     std::function<void(httplib::Server &)> extra_routes; // tests add routes the catalogue never serves
-    std::function<void()> worker_start;                  // runs first on each worker thread: a client that embeds the
-                                                         // service lowers their priority, so its window comes first
+    // Runs on the worker thread as each request arrives, before the latency: tests count the
+    // requests and act while one is out.
+    std::function<void(const httplib::Request &)> request_arrived;
+    std::function<void()> worker_start; // runs first on each worker thread: a client that embeds the
+                                        // service lowers their priority, so its window comes first
 };
 
 // demo / demo ("演示馆员") and disabled / disabled (refused as disabled).

@@ -1,7 +1,9 @@
 // Runs against a failing service: error replies, resets, no answer, cut-off and garbage bodies,
 // from some lookups to all of them. Every row ends with its true answer or, for a failed
-// request, empty verdict and record cells; the running count returns to 0; nothing hangs.
+// request, the cells it had (empty here); the running count returns to 0; nothing hangs.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "engine_harness.h"
 #include "service/catalogue.h"
@@ -87,6 +89,58 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{service::FaultKind::truncate, 0.3}, FaultCase{service::FaultKind::truncate, 1.0},
                     FaultCase{service::FaultKind::garbage, 0.3}, FaultCase{service::FaultKind::garbage, 1.0}),
     case_name);
+
+// A second 查全部 that fails, whatever the way, leaves the first run's hits and records as they
+// were; the failures still count as failed lookups.
+class FailedRelookup : public testing::TestWithParam<std::optional<service::FaultKind>> {};
+
+TEST_P(FailedRelookup, KeepsTheEarlierHits)
+{
+    test::RunningService healthy;
+    ResultList list;
+    const std::vector<std::string> isbns(service::demo_data().in_first.begin(),
+                                         service::demo_data().in_first.begin() + 6);
+    test::import_lines(list, isbns);
+    {
+        QueryEngine engine(list, test::quick_settings(healthy.base_url()));
+        engine.start_query_all();
+        ASSERT_TRUE(engine.wait_idle());
+    }
+    std::vector<ResultRow> before;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        before.push_back(*list.row(i));
+        ASSERT_EQ(before.back().cells[column::kResult], kHitText);
+    }
+
+    std::optional<test::RunningService> failing;
+    std::string url = "http://127.0.0.1:" + std::to_string(test::RunningService().port()); // refused once gone
+    if (GetParam()) {
+        service::ServiceOptions options;
+        options.faults = {{*GetParam(), 1.0}};
+        failing.emplace(std::move(options));
+        url = failing->base_url();
+    }
+    test::RecordingObserver observer;
+    QuerySettings settings = test::quick_settings(url);
+    settings.request_timeout_seconds = 1;
+    QueryEngine engine(list, settings, &observer);
+    engine.start_query_all();
+    ASSERT_TRUE(engine.wait_idle());
+
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list.row(i)->cells, before[i].cells) << "row " << i + 1;
+    ASSERT_EQ(observer.lookups().size(), isbns.size());
+    for (const LookupReport &r : observer.lookups())
+        EXPECT_EQ(r.result, LookupResult::Failed) << r.status_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedRelookup,
+                         testing::Values(std::nullopt, service::FaultKind::error, service::FaultKind::reset,
+                                         service::FaultKind::hang, service::FaultKind::truncate,
+                                         service::FaultKind::garbage),
+                         [](const testing::TestParamInfo<std::optional<service::FaultKind>> &c) {
+                             return c.param ? std::string(service::fault_kind_name(*c.param)) : std::string("refused");
+                         });
 
 // Several kinds of failure at once, through the four-catalogue run.
 TEST(FaultMix, FourCatalogueRunEndsWithEveryRowSettled)

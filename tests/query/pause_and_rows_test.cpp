@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <httplib.h>
+#include <mutex>
 #include <numeric>
 
 #include "engine_harness.h"
@@ -258,6 +260,83 @@ TEST(Shutdown, ClosingWithAHeldLookupLetsItGo)
     ASSERT_TRUE(returns([&] { engine.reset(); }));
     EXPECT_TRUE(list.cell(0, column::kResult).empty());
 }
+
+// The ISBN cell corrected in place while the row's lookup runs: the answer lands only if the
+// cell still holds the text the lookup sent.
+enum class EditMoment {
+    DuringRequest,     // while the service holds the request
+    HeldBeforeSending, // 暂停 holds the lookup before it reads the cell
+    HeldBeforeWriting, // 暂停 holds the lookup after the answer came, before it writes
+};
+
+struct EditCase {
+    const char *name;
+    EditMoment moment;
+    bool same_text; // the "edit" puts back the text that was there
+};
+
+class EditDuringLookup : public testing::TestWithParam<EditCase> {};
+
+TEST_P(EditDuringLookup, TheAnswerLandsOnlyWhereItsIsbnStillStands)
+{
+    const EditCase &c = GetParam();
+    const std::string sent = service::demo_data().in_first[0];
+    const std::string corrected = c.same_text ? sent : service::demo_data().in_first[1];
+
+    ResultList list;
+    test::import_lines(list, {sent});
+    QueryEngine *running = nullptr;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    service::ServiceOptions options;
+    options.latency_ms = 200;
+    options.request_arrived = [&](const httplib::Request &request) {
+        {
+            std::lock_guard lock(mutex);
+            asked.push_back(request.get_param_value("id"));
+        }
+        if (c.moment == EditMoment::DuringRequest)
+            list.set_cell(0, column::kIsbn, corrected);
+        if (c.moment == EditMoment::HeldBeforeWriting)
+            running->pause_lookups();
+    };
+    test::RunningService service(std::move(options));
+    RecordingObserver observer;
+    QueryEngine engine(list, test::quick_settings(service.base_url()), &observer);
+    running = &engine;
+    if (c.moment == EditMoment::HeldBeforeSending)
+        at_position(observer, 1, [&engine] { engine.pause_lookups(); });
+    engine.start_query_all();
+
+    if (c.moment != EditMoment::DuringRequest) {
+        ASSERT_TRUE(observer.wait_until([&] { return engine.held_lookups() == 1; }));
+        list.set_cell(0, column::kIsbn, corrected);
+        engine.resume_lookups();
+    }
+    ASSERT_TRUE(engine.wait_idle());
+
+    const bool answer_lands = c.same_text || c.moment == EditMoment::HeldBeforeSending;
+    const std::string expected_asked = c.moment == EditMoment::HeldBeforeSending ? corrected : sent;
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(asked, std::vector<std::string>{expected_asked});
+    }
+    EXPECT_EQ(list.cell(0, column::kIsbn), corrected);
+    const service::Catalogue &catalogue = service.service().catalogue(1);
+    EXPECT_EQ(list.cell(0, column::kResult), answer_lands ? Text(kHitText) : Text());
+    EXPECT_EQ(list.cell(0, column::kMarc), answer_lands ? *catalogue.find(corrected) : Text());
+    ASSERT_EQ(observer.lookups().size(), 1u);
+    EXPECT_EQ(observer.lookups()[0].result, answer_lands ? LookupResult::Answered : LookupResult::Dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditDuringLookup,
+    testing::Values(EditCase{"edit_during_request", EditMoment::DuringRequest, false},
+                    EditCase{"edit_while_held_before_sending", EditMoment::HeldBeforeSending, false},
+                    EditCase{"edit_while_held_before_writing", EditMoment::HeldBeforeWriting, false},
+                    EditCase{"same_text_during_request", EditMoment::DuringRequest, true},
+                    EditCase{"same_text_while_held_before_writing", EditMoment::HeldBeforeWriting, true}),
+    [](const testing::TestParamInfo<EditCase> &c) { return std::string(c.param.name); });
 
 } // namespace
 } // namespace lorvane
