@@ -166,12 +166,16 @@ void ResultListModel::apply_pending_changes()
         }
     }
 
-    // Only the last move of the current row matters; after a reset it is re-applied anyway.
+    // Only the last move of the current row matters. A change of the rows after it moves the
+    // current row without a notice of its own (deleting rows above it), so the index queued
+    // before is stale then: the list says where its current row is now.
     const auto last_current =
         std::find_if(changes.rbegin(), changes.rend(), [](const Change &c) { return c.kind == Change::Kind::Current; });
+    const auto last_rows =
+        std::find_if(changes.rbegin(), changes.rend(), [](const Change &c) { return c.kind == Change::Kind::Rows; });
     if (last_current != changes.rend() || rows_changed) {
-        const std::optional<std::size_t> current =
-            last_current != changes.rend() ? last_current->current : list_.current_row();
+        const bool queued_is_newest = last_current != changes.rend() && last_current < last_rows;
+        const std::optional<std::size_t> current = queued_is_newest ? last_current->current : list_.current_row();
         const bool scroll = last_current != changes.rend() && last_current->scroll;
         Q_EMIT current_row_changed(current ? static_cast<int>(*current) : -1, scroll);
     }

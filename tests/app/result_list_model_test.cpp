@@ -1,5 +1,6 @@
 // The report list's model over ResultList: checked by QAbstractItemModelTester, fed by real
 // threads.
+#include "app/main_window.h"
 #include "app/result_list_model.h"
 #include "ui/qt_text.h"
 #include "worklist/result_list.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,41 @@ TEST_F(ResultListModelTest, CurrentRowMovesAreReported)
     EXPECT_EQ(moves.last()[0].toInt(), 4);
     list.set_current_row(std::nullopt);
     ASSERT_TRUE(wait_for([&] { return moves.last()[0].toInt() == -1; }));
+}
+
+// The current row set and rows deleted before the same tick: the view follows the list, not
+// the index the current row had before the deletion.
+TEST(ResultListModel, CurrentRowQueuedBeforeADeletionShowsWhereTheRowIsNow)
+{
+    struct Case {
+        const char *name;
+        bool move_after_deletion; // the current row set again after the deletion, same tick
+        int expected;
+    };
+    for (const Case &c :
+         {Case{"row 5 current, rows 1-2 deleted", false, 3}, Case{"then row 0 current, same tick", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        ResultList list;
+        list.append_imported_lines(numbered_lines(7));
+        MainWindow window(list);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.model()->apply_pending_changes();
+
+        QSignalSpy moves(window.model(), &ResultListModel::current_row_changed);
+        list.set_current_row(5);
+        list.set_checked_range({1, 2}, true);
+        list.remove_checked_rows();
+        if (c.move_after_deletion) {
+            list.set_current_row(0);
+        }
+        window.model()->apply_pending_changes();
+        ASSERT_EQ(list.current_row(), static_cast<std::size_t>(c.expected));
+        ASSERT_FALSE(moves.isEmpty());
+        EXPECT_EQ(moves.last()[0].toInt(), c.expected);
+        EXPECT_EQ(window.report_list()->currentIndex().row(), c.expected);
+        EXPECT_EQ(window.model()->rowCount(), 5);
+    }
 }
 
 TEST_F(ResultListModelTest, HeaderTitlesAreRewritable)
