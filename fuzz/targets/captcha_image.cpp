@@ -1,0 +1,38 @@
+// The captcha picture's conversion: untrusted image bytes through Qt's decoders, then re-encoded
+// in one of the five formats (GIF through libgd's encoder), optionally flattened on white. A GIF
+// result is read back through libgd's decoder, which must accept what libgd wrote.
+#include <gd.h>
+
+#include "fuzz/fuzz_input.h"
+#include "signin/image_convert.h"
+
+#include <QImageReader>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A crafted header can announce a picture of any size; hold Qt to a captcha's scale so an
+    // allocation limit, not the fuzzer's memory limit, refuses a giant one.
+    QImageReader::setAllocationLimit(64);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace lorvane;
+    fuzz::FuzzInput input(data, size);
+    const std::uint8_t switches = input.byte();
+    const int format = 1 + (switches & 0x07) % 5;
+    const bool flatten = (switches & 0x08) != 0;
+    const std::string_view image = input.rest();
+
+    Bytes output;
+    if (!signin::convert_image_bytes(image, format, {}, &output, flatten))
+        return 0;
+    fuzz::check(!output.empty(), "a converted picture has bytes");
+    if (format == signin::kImageGif) {
+        gdImagePtr back = gdImageCreateFromGifPtr(static_cast<int>(output.size()), output.data());
+        fuzz::check(back != nullptr, "libgd reads the GIF it wrote");
+        gdImageDestroy(back);
+    }
+    return 0;
+}

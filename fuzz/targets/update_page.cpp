@@ -1,0 +1,29 @@
+// The service's pages read at start-up: the update page (both readings, the three values, the
+// error word) and the sign-in reply.
+#include "app/update_page.h"
+#include "fuzz/fuzz_input.h"
+#include "signin/service_requests.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace lorvane;
+    const std::string_view page(reinterpret_cast<const char *>(data), size);
+
+    const Text startup = app::startup_page_text(page);
+    app::page_reports_error(startup);
+    const app::UpdatePageValues from_startup = app::cut_update_page(startup);
+    app::version_differs(from_startup.version, "1.3");
+
+    const Text raw = app::raw_page_text(page);
+    fuzz::check(raw.size() <= page.size() && raw.find('\0') == Text::npos, "the page up to its first zero byte");
+    app::page_reports_error(raw);
+    const app::UpdatePageValues values = app::cut_update_page(raw);
+    fuzz::check(values.version.find('"') == Text::npos && values.download.find('"') == Text::npos &&
+                    values.description.find('"') == Text::npos,
+                "a value ends at its closing quote");
+    app::update_notes("notes", "1.3", values);
+
+    const signin::SignInVerdict verdict = signin::classify_sign_in_reply(raw);
+    fuzz::check(!(verdict.accepted && verdict.disabled), "accepted or disabled, not both");
+    return 0;
+}
