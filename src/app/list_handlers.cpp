@@ -25,6 +25,24 @@ namespace {
 constexpr int kHitOnItem = 0x0E;
 constexpr int kHitNowhere = 0x01;
 
+// "…", after a cell that was cut.
+constexpr std::string_view kCutMark = "\xA1\xAD";
+
+// A cell of the current row as the details box shows it: its start, marked when the cell goes
+// on (a cell can hold megabytes; only the start is read). Empty when there is no current row.
+Text details_cell(const ResultList &list, int column)
+{
+    const std::optional<RowId> id = list.current_row_id();
+    if (!id) {
+        return {};
+    }
+    const std::optional<CellStart> start = list.cell_start_by_id(*id, column, MainHandlers::kDetailsBytes);
+    if (!start) {
+        return {};
+    }
+    return start->cut ? start->text + Text(kCutMark) : start->text;
+}
+
 } // namespace
 
 void MainHandlers::bind_list()
@@ -40,14 +58,21 @@ void MainHandlers::bind_list()
     connect(&window_, &MainWindow::cell_editor_focus_lost, this, &MainHandlers::commit_cell_editor);
 }
 
+// The lines of row_summary_line and row_marc_line, from the cells' starts.
 void MainHandlers::show_row_summary()
 {
-    ui::set_text(window_.details(), row_summary_line(list_));
+    Text line = details_cell(list_, column::kIsbn) + "#";
+    const Text gift = details_cell(list_, column::kGift);
+    if (!gift.empty()) {
+        line += "\xD4\xF9\xC6\xB7:" + gift; // 赠品:
+    }
+    ui::set_text(window_.details(), line);
 }
 
 void MainHandlers::show_row_marc()
 {
-    ui::set_text(window_.details(), row_marc_line(list_));
+    ui::set_text(window_.details(),
+                 details_cell(list_, column::kIsbn) + "########" + details_cell(list_, column::kMarc));
 }
 
 void MainHandlers::on_header_clicked(int column)

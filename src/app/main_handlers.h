@@ -41,6 +41,10 @@ public:
                  QuerySettings settings);
     ~MainHandlers() override; // abandons the runs and the exports first
 
+    // The details box shows each cell from its first this many bytes (whole characters),
+    // followed by "…" when the cell goes on.
+    static constexpr std::size_t kDetailsBytes = 4096;
+
     QueryEngine &engine() { return *engine_; }
     const ColumnHeader &header() const { return header_; }
     // Whether no export is being built or written.

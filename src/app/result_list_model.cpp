@@ -3,22 +3,30 @@
 #include "ui/qt_text.h"
 #include "worklist/columns.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 #include <limits>
 
 namespace lorvane::app {
 namespace {
 
-// The start of a cell as a view can show it in one line: no column is this wide, and a view
-// that lays out a whole MARC record to elide it would spend its time on text nobody sees.
-// Whole characters only.
-std::string_view shown_part(std::string_view cell)
+// "…", after a text that was cut.
+constexpr QChar kCutMark(0x2026);
+
+// A cell's tool tip: its start, marked when cut. Qt lays out a tool tip that looks like markup
+// as rich text; the service's text is shown as it is, escaped and with its spaces and line
+// breaks kept.
+QString tool_tip_text(const CellStart &start)
 {
-    std::size_t end = 0;
-    while (end < cell.size() && end < ResultListModel::kShownBytes) {
-        end += gbk_char_length(cell, end);
+    QString text = ui::qt_text(start.text);
+    if (start.cut) {
+        text += kCutMark;
     }
-    return cell.substr(0, end);
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace
@@ -196,7 +204,10 @@ const ResultListModel::ShownRow &ResultListModel::shown_row(int row) const
     if (const auto found = shown_cache_.find(row); found != shown_cache_.end()) {
         return found->second;
     }
-    const std::optional<ResultRow> read = list_.row(static_cast<std::size_t>(row));
+    // The start of each cell only, as a view can show it in one line: no column is that wide,
+    // and laying out (or copying) a whole MARC record to elide it spends time on text nobody
+    // sees.
+    const std::optional<ResultRow> read = list_.row_start(static_cast<std::size_t>(row), kShownBytes);
     if (!read) {
         return missing_row_; // deleted; the next tick resets the views
     }
@@ -206,8 +217,7 @@ const ResultListModel::ShownRow &ResultListModel::shown_row(int row) const
     }
     ShownRow &shown = shown_cache_[row];
     for (int column = 0; column < kColumnCount; ++column) {
-        shown.texts[static_cast<std::size_t>(column)] =
-            ui::qt_text(shown_part(read->cells[static_cast<std::size_t>(column)]));
+        shown.texts[static_cast<std::size_t>(column)] = ui::qt_text(read->cells[static_cast<std::size_t>(column)]);
     }
     shown.checked = read->checked;
     return shown;
@@ -230,7 +240,7 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return shown_row(index.row()).texts[static_cast<std::size_t>(index.column())];
     case Qt::ToolTipRole:
-        return ui::qt_text(list_.cell(static_cast<std::size_t>(index.row()), index.column()));
+        return tool_tip_text(list_.cell_start(static_cast<std::size_t>(index.row()), index.column(), kToolTipBytes));
     case Qt::CheckStateRole:
         if (index.column() == 0) {
             return shown_row(index.row()).checked ? Qt::Checked : Qt::Unchecked;

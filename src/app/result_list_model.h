@@ -32,9 +32,12 @@ public:
     static constexpr int kCoalesceMs = 30;
     // Rows kept as Qt strings at most (a few screens of the view).
     static constexpr std::size_t kCachedRows = 512;
-    // A cell is shown from its first this many bytes (whole characters); its tool tip and
-    // every reader of the list have all of it.
+    // A cell is shown from its first this many bytes (whole characters); only that part is
+    // read from the list.
     static constexpr std::size_t kShownBytes = 160;
+    // A tool tip shows a cell from its first this many bytes (whole characters), followed by
+    // "…" when the cell goes on: a cell can hold megabytes.
+    static constexpr std::size_t kToolTipBytes = 4096;
 
     explicit ResultListModel(ResultList &list, QObject *parent = nullptr);
     ~ResultListModel() override;

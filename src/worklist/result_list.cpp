@@ -79,6 +79,53 @@ std::optional<Text> ResultList::cell_by_id(RowId id, int column) const
     return Text(store_->cell(*index, column, scratch));
 }
 
+namespace {
+
+CellStart start_of(std::string_view cell, std::size_t max_bytes)
+{
+    std::size_t end = 0;
+    while (end < cell.size() && end < max_bytes)
+        end += gbk_char_length(cell, end);
+    return {Text(cell.substr(0, end)), end < cell.size()};
+}
+
+} // namespace
+
+CellStart ResultList::cell_start(std::size_t index, int column, std::size_t max_bytes) const
+{
+    std::lock_guard lock(mutex_);
+    if (index >= store_->size() || !is_valid_column(column))
+        return {};
+    NumberText scratch{};
+    return start_of(store_->cell(index, column, scratch), max_bytes);
+}
+
+std::optional<CellStart> ResultList::cell_start_by_id(RowId id, int column, std::size_t max_bytes) const
+{
+    std::lock_guard lock(mutex_);
+    const auto index = store_->index_of(id);
+    if (!index)
+        return std::nullopt;
+    if (!is_valid_column(column))
+        return CellStart{};
+    NumberText scratch{};
+    return start_of(store_->cell(*index, column, scratch), max_bytes);
+}
+
+std::optional<ResultRow> ResultList::row_start(std::size_t index, std::size_t max_bytes) const
+{
+    std::lock_guard lock(mutex_);
+    if (index >= store_->size())
+        return std::nullopt;
+    ResultRow row;
+    row.id = store_->id_at(index);
+    row.checked = store_->checked(index);
+    NumberText scratch{};
+    for (int c = 0; c < kColumnCount; ++c)
+        row.cells[static_cast<std::size_t>(c)] = start_of(store_->cell(index, c, scratch), max_bytes).text;
+    return row;
+}
+
 bool ResultList::is_checked(std::size_t index) const
 {
     std::lock_guard lock(mutex_);

@@ -38,6 +38,12 @@ enum class CurrentAfterReorder {
     KeepIndex, // the position stays current, whichever row now occupies it
 };
 
+// The start of a cell (ResultList::cell_start) and whether the cell goes on after it.
+struct CellStart {
+    Text text;
+    bool cut = false;
+};
+
 class ResultList final {
 public:
     ResultList();
@@ -60,6 +66,13 @@ public:
     // Reading.
     Text cell(std::size_t index, int column) const;
     std::optional<Text> cell_by_id(RowId id, int column) const; // nullopt: the row is gone
+    // The start of a cell, for a display that shows only so much of a cell that can hold
+    // megabytes: the characters that start in its first `max_bytes` bytes (a double-byte
+    // character is never split, so it may end one byte later). Only that part is copied.
+    CellStart cell_start(std::size_t index, int column, std::size_t max_bytes) const;
+    std::optional<CellStart> cell_start_by_id(RowId id, int column, std::size_t max_bytes) const;
+    // Every cell of a row read that way, and its mark.
+    std::optional<ResultRow> row_start(std::size_t index, std::size_t max_bytes) const;
     bool is_checked(std::size_t index) const;
     std::optional<bool> is_checked_by_id(RowId id) const;
     std::optional<ResultRow> row(std::size_t index) const;

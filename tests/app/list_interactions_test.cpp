@@ -145,6 +145,41 @@ TEST_F(ListInteractions, DetailsShowTheSummaryOnKeysAndTheRecordOnClicks)
     EXPECT_EQ(window->details()->toPlainText(), QStringLiteral("9787500000037#"));
 }
 
+TEST_F(MainWindowTest, AHugeImportedLineShowsOnlyItsStartInTheDetailsBox)
+{
+    open();
+    // A million ISBNs with LF line ends: the import makes them one line, one 14 MB cell.
+    Text isbns;
+    isbns.reserve(14'000'000);
+    for (int i = 0; i < 1'000'000; ++i) {
+        isbns += "9787500000006\n";
+    }
+    runtime().queue_answer(ui::kAnswerOk);
+    runtime().queue_file_name(QString::fromStdString(write_file("lf-only.txt", isbns).string()));
+    window->menu_action(MenuCommand::ImportIsbn)->trigger();
+    ASSERT_EQ(list->size(), 1u);
+    list->set_cell(0, 5, "MARC-1");
+    list->set_cell(0, 15, isbns);
+    window->model()->apply_pending_changes();
+    QApplication::setActiveWindow(window);
+
+    const Text cut = "\xA1\xAD";           // …
+    QTest::keyClick(view(), Qt::Key_Down); // the row becomes current: its summary
+    const Text summary = ui::text_of(window->details());
+    EXPECT_LE(summary.size(), 3u * MainHandlers::kDetailsBytes);
+    const std::size_t isbn_end = summary.find(cut + "#\xD4\xF9\xC6\xB7:"); // …#赠品:
+    ASSERT_NE(isbn_end, Text::npos);
+    EXPECT_TRUE(isbns.starts_with(summary.substr(0, isbn_end)));
+    EXPECT_GT(isbn_end, 1000u);
+    EXPECT_TRUE(summary.ends_with(cut));
+
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cell_centre(0, 1)); // a click: ISBN and MARC
+    ASSERT_TRUE(wait_for([&] { return ui::text_of(window->details()) != summary; }));
+    const Text record = ui::text_of(window->details());
+    EXPECT_LE(record.size(), 2u * MainHandlers::kDetailsBytes);
+    EXPECT_TRUE(record.ends_with(cut + "########MARC-1")) << record.substr(record.size() - 40);
+}
+
 TEST_F(ListInteractions, DoubleClickOpensOnlyWebAddresses)
 {
     std::vector<QUrl> opened;

@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,51 @@ TEST_F(ResultListModelTest, LongCellsAreShownFromTheirStartAndWholeInTheirToolTi
     // Whole characters only, and enough for any column's width.
     EXPECT_EQ(ui::gbk_text(shown).size(), ResultListModel::kShownBytes + 1);
     EXPECT_FALSE(shown.contains(QChar(0xFFFD)));
+}
+
+// A tool tip as the user reads it: Qt lays out a text that looks like markup as rich text.
+QString as_shown(const QString &tool_tip)
+{
+    return Qt::mightBeRichText(tool_tip) ? QTextDocumentFragment::fromHtml(tool_tip).toPlainText() : tool_tip;
+}
+
+TEST_F(ResultListModelTest, AHugeCellIsShownAndToolTippedFromItsStartWithAMark)
+{
+    // A million ISBNs cut at LF only: the one line that an LF-only file imports (14 MB).
+    Text huge;
+    huge.reserve(14'000'000);
+    for (int i = 0; i < 1'000'000; ++i) {
+        huge += "9787000010049\n";
+    }
+    list.append_row({{1, huge}, {5, "<b>" + huge}});
+    model.apply_pending_changes();
+    for (const int column : {1, 5}) {
+        SCOPED_TRACE(column);
+        const Text whole = list.cell(0, column);
+        const QString shown = model.data(model.index(0, column)).toString();
+        EXPECT_LE(ui::gbk_text(shown).size(), ResultListModel::kShownBytes + 1);
+        EXPECT_TRUE(whole.starts_with(ui::gbk_text(shown)));
+
+        const QString tip = as_shown(model.data(model.index(0, column), Qt::ToolTipRole).toString());
+        ASSERT_TRUE(tip.endsWith(QChar(0x2026))); // …: there is more
+        EXPECT_GT(tip.size(), 1000);
+        EXPECT_LE(tip.size(), static_cast<qsizetype>(ResultListModel::kToolTipBytes) + 1);
+        EXPECT_TRUE(whole.starts_with(ui::gbk_text(tip.chopped(1))));
+    }
+}
+
+TEST_F(ResultListModelTest, ServiceTextThatLooksLikeMarkupIsToolTippedLiterally)
+{
+    const std::vector<Text> texts = {"<b>\xC3\xFC\xD6\xD0</b>", // <b>命中</b>
+                                     "  <img src=x>&amp;<br>", "<!DOCTYPE html><p>a</p>", "a < b & c > d"};
+    for (const Text &text : texts) {
+        list.append_row({{3, text}});
+    }
+    model.apply_pending_changes();
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        const QString tip = model.data(model.index(static_cast<int>(row), 3), Qt::ToolTipRole).toString();
+        EXPECT_EQ(as_shown(tip), ui::qt_text(texts[row])) << texts[row];
+    }
 }
 
 TEST_F(ResultListModelTest, DeletingAndSortingWhileThreadsWriteStaysConsistent)
