@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and runs them. Groups: text net worklist query gui; none = all.
+# Builds the benchmarks (Release) and runs them. Groups: text net worklist query gui soak; none =
+# all but soak, the fault soak, which takes minutes (a couple on an idle machine, up to about ten
+# on a busy one) and runs only when named: ./bench.sh soak.
 # Each program prints lines "FIGURE <name> <value> goal <op> <goal>".
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
