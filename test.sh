@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first a normal build, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded layers under
-# ThreadSanitizer. Exits non-zero on any failure.
+# ThreadSanitizer. Exits non-zero on any failure. The first two also replay every fuzz corpus
+# (fuzz/corpus, the tests labelled "fuzz").
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"

@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view page = input.rest();
 
     const LookupReply reply = parse_lookup_reply(page);
-    fuzz::check(reply.verdict.size() + reply.record.size() <= page.size(), "parts of the page");
+    // Each is a part of the page (they may overlap: "<a><marc>x</marc></a>").
+    fuzz::check(reply.verdict.empty() || page.find(reply.verdict) != std::string_view::npos,
+                "the verdict is in the page");
+    fuzz::check(reply.record.empty() || page.find(reply.record) != std::string_view::npos, "the record is in the page");
     const Verdict verdict = classify_result(reply.verdict);
     if (verdict == Verdict::Hit)
         fuzz::check(is_hit(reply.verdict) && !is_miss(reply.verdict), "a hit is a hit");
