@@ -7,6 +7,7 @@
 // and keeps the merged cookies, always in request order, so a sign-in asked for while a new
 // captcha is still coming sends that captcha's cookies. Each result carries a copy for the
 // program-wide state.
+#include "signin/service_requests.h"
 #include "text/text.h"
 #include "ui/task_queue.h"
 
@@ -24,7 +25,7 @@ struct CaptchaResult {
 };
 
 struct SignInResult {
-    Text reply;   // GBK, up to its first zero byte; empty when no answer came
+    signin::SignInReply reply;
     Text cookies; // SignInCookie now: the cookies sent merged with the reply's
 };
 

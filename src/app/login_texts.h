@@ -2,7 +2,10 @@
 // The login window's messages and captions during a sign-in, in GBK (the Chinese text beside
 // each).
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "text/text.h"
 
 namespace lorvane::app {
 
@@ -34,6 +37,13 @@ inline constexpr std::string_view kSignInRefused =
 // "亲！账号已禁用，请联系管理员!"
 inline constexpr std::string_view kAccountDisabled = "\xC7\xD7\xA3\xA1\xD5\xCB\xBA\xC5\xD2\xD1\xBD\xFB\xD3\xC3\xA3"
                                                      "\xAC\xC7\xEB\xC1\xAA\xCF\xB5\xB9\xDC\xC0\xED\xD4\xB1!";
+// "亲！服务器出错了（HTTP 500），请稍后再试": the service answered the sign-in with an error page.
+inline Text service_error_text(int status)
+{
+    return "\xC7\xD7\xA3\xA1\xB7\xFE\xCE\xF1\xC6\xF7\xB3\xF6\xB4\xED\xC1\xCB\xA3\xA8HTTP " + std::to_string(status) +
+           "\xA3\xA9\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3\xD4\xD9\xCA\xD4";
+}
+
 // "登录"
 inline constexpr std::string_view kLoginCaption = "\xB5\xC7\xC2\xBC";
 

@@ -65,7 +65,7 @@ void SignInFlow::submit_login()
                       });
 }
 
-void SignInFlow::on_reply(const Text &reply)
+void SignInFlow::on_reply(const signin::SignInReply &reply)
 {
     const signin::SignInVerdict verdict = signin::classify_sign_in_reply(reply);
     if (verdict.accepted) {
@@ -80,7 +80,10 @@ void SignInFlow::on_reply(const Text &reply)
         return;
     }
 
-    ui::set_text(window_.message_line(), verdict.disabled ? kAccountDisabled : kSignInRefused);
+    if (verdict.failed_status != 0)
+        ui::set_text(window_.message_line(), service_error_text(verdict.failed_status));
+    else
+        ui::set_text(window_.message_line(), verdict.disabled ? kAccountDisabled : kSignInRefused);
     if (window_.remember_box()->isChecked()) {
         window_.captcha()->clear();
         window_.captcha()->setFocus(Qt::OtherFocusReason);

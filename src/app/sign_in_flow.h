@@ -3,6 +3,7 @@
 // submit_login (the checks, the busy look, the sign-in request, the reply's verdict with its
 // messages and colours, the wait, the settings, the hand-over). The requests run off the GUI
 // thread; the window shows the busy state meanwhile.
+#include "signin/service_requests.h"
 #include "text/text.h"
 
 #include <QObject>
@@ -40,7 +41,7 @@ public:
     bool busy() const { return busy_; }
 
 private:
-    void on_reply(const Text &reply);
+    void on_reply(const signin::SignInReply &reply);
     void finish_accepted();
 
     LoginWindow &window_;

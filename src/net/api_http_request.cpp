@@ -250,6 +250,7 @@ Text ApiHttpRequest(std::string_view url, ApiHttpArguments &a)
     options.follow_redirects = !a.disable_redirects;
     options.request_body_size = static_cast<long long>(verb == "HEAD" ? 0 : body.size());
     options.cancel = a.cancel;
+    options.max_body_bytes = a.max_body_bytes;
     net_internal::TransferOutcome outcome = net_internal::perform_transfer(handle, options);
     a.body_complete = outcome.ok() && !outcome.header_block.empty();
     if (!outcome.ok()) {

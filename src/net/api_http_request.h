@@ -2,6 +2,9 @@
 // ApiHttpRequest: one complete, synchronous HTTP or HTTPS exchange. Every call stands alone
 // (its own connection, nothing kept between calls), so many threads may call it at once.
 #include <atomic>
+#include <cstddef>
+
+#include "net/reply_limits.h"
 
 #include "text/text.h"
 
@@ -38,6 +41,9 @@ struct ApiHttpArguments {
     const std::atomic<bool> *cancel = nullptr; // in: once another thread sets it, the exchange
                                                // is abandoned within about a second and fails
                                                // like a time-out at the step it reached
+    // in: the most body bytes taken. A longer body stops the exchange at the cap and fails as
+    // a read failure (713, `body_complete` false), keeping the bytes up to the cap.
+    std::size_t max_body_bytes = kDefaultMaxBodyBytes;
 };
 
 // Performs the exchange that `arguments` describe on `url` (an absolute http or https URL).

@@ -158,6 +158,7 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
     options.follow_redirects = object.follow_redirects;
     options.request_body_size = static_cast<long long>(verb == "HEAD" ? 0 : body.size());
     options.cancel = a.cancel;
+    options.max_body_bytes = a.max_body_bytes;
     outcome = net_internal::perform_transfer(handle, options);
     // The header list dies with this call.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);

@@ -3,8 +3,10 @@
 // object, returning the body as bytes. Failures are not reported: a failed exchange leaves an
 // empty body and a status code of 0.
 #include <atomic>
+#include <cstddef>
 #include <optional>
 
+#include "net/reply_limits.h"
 #include "text/text.h"
 
 namespace lorvane {
@@ -39,6 +41,8 @@ struct ComHttpArguments {
     // closes while its request runs): once another thread sets it, the exchange is abandoned
     // within about a second and fails like a time-out.
     const std::atomic<bool> *cancel = nullptr;
+    // The most body bytes taken; a longer body fails the exchange like any broken answer.
+    std::size_t max_body_bytes = kDefaultMaxBodyBytes;
 };
 
 // Performs the exchange that `arguments` describe on `url`; returns the response body.

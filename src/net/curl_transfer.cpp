@@ -1,5 +1,6 @@
 #include "net/curl_transfer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace lorvane::net_internal {
@@ -9,6 +10,9 @@ using Clock = std::chrono::steady_clock;
 
 // Redirects followed before giving up, as many as the Windows request engines follow.
 constexpr long kMaxRedirects = 10;
+
+// A header block is a few hundred bytes; one that goes on and on is no answer.
+constexpr std::size_t kMaxHeaderBlockBytes = std::size_t{1} << 20;
 
 // What the callbacks of one transfer share; lives on the stack of perform_transfer.
 struct TransferState {
@@ -23,6 +27,7 @@ struct TransferState {
     curl_off_t last_sent = 0;
     curl_off_t last_received = 0;
     bool stalled = false;
+    bool body_cut = false;
 };
 
 bool header_block_has_location(std::string_view block)
@@ -41,9 +46,21 @@ bool header_block_has_location(std::string_view block)
     return false;
 }
 
+// The callbacks run inside libcurl's C frames: nothing may be thrown through them, so a failed
+// allocation aborts the exchange instead.
+std::size_t take_header_line(TransferState *state, char *data, std::size_t size, std::size_t count);
+
 std::size_t on_header(char *data, std::size_t size, std::size_t count, void *user)
 {
-    auto *state = static_cast<TransferState *>(user);
+    try {
+        return take_header_line(static_cast<TransferState *>(user), data, size, count);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::size_t take_header_line(TransferState *state, char *data, std::size_t size, std::size_t count)
+{
     std::string_view line(data, size * count);
     state->last_progress = Clock::now();
     while (line.ends_with('\n') || line.ends_with('\r'))
@@ -77,9 +94,19 @@ std::size_t on_header(char *data, std::size_t size, std::size_t count, void *use
 std::size_t on_body(char *data, std::size_t size, std::size_t count, void *user)
 {
     auto *state = static_cast<TransferState *>(user);
-    state->body.append(data, size * count);
+    const std::size_t bytes = size * count;
+    const std::size_t room = state->options->max_body_bytes - state->body.size();
+    try {
+        state->body.append(data, std::min(bytes, room));
+    } catch (...) {
+        return CURL_WRITEFUNC_ERROR;
+    }
     state->last_progress = Clock::now();
-    return size * count;
+    if (bytes > room) {
+        state->body_cut = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
 }
 
 // Called once a connection stands, before the request goes out: from here on the watchdog
@@ -251,6 +278,7 @@ TransferOutcome perform_transfer(CURL *handle, const TransferOptions &options)
     if (outcome.ok() && !state.block_complete)
         outcome.code = CURLE_GOT_NOTHING;
     outcome.stalled = state.stalled;
+    outcome.body_cut = state.body_cut;
     outcome.stage = outcome.ok() ? TransferStage::ReadingBody : stage_of(handle, state, options);
     // Only a completed block can belong to the final response; a half-read one is dropped, and
     // so is a redirect that was being followed when the exchange failed.

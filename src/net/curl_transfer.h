@@ -5,8 +5,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
+#include "net/reply_limits.h"
 #include "text/text.h"
 
 namespace lorvane::net_internal {
@@ -43,6 +45,8 @@ struct TransferOutcome {
     bool ok() const { return code == CURLE_OK; }
     // The watchdog aborted the exchange (no progress in time).
     bool stalled = false;
+    // The body reached TransferOptions::max_body_bytes and the exchange was stopped there.
+    bool body_cut = false;
     TransferStage stage = TransferStage::NotSent;
     // Status line and header lines of the final response, each ending in CR LF, then the empty
     // line that closed the block; empty when no header block arrived.
@@ -61,6 +65,8 @@ struct TransferOptions {
     // Abort as soon as this reads true (checked whenever libcurl reports progress: often while
     // bytes move, about once a second while none do); null: never.
     const std::atomic<bool> *cancel = nullptr;
+    // The most body bytes taken; a longer body stops the exchange there, as a read failure.
+    std::size_t max_body_bytes = kDefaultMaxBodyBytes;
 };
 
 // Each of these sets a group of options on `handle`; false when libcurl refused one.

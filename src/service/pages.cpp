@@ -144,6 +144,9 @@ Reply error_page(int status, bool utf8)
     case 500:
         text = "\xB7\xFE\xCE\xF1\xC6\xF7\xC4\xDA\xB2\xBF\xB4\xED\xCE\xF3"; // 服务器内部错误
         break;
+    case 503:
+        text = "\xCF\xB5\xCD\xB3\xB7\xB1\xC3\xA6"; // 系统繁忙
+        break;
     default:
         break;
     }

@@ -86,6 +86,10 @@ const Account *find_account(const CatalogueService::Impl &impl, std::string_view
 void handle_sign_in(CatalogueService::Impl &impl, const httplib::Request &request, httplib::Response &response)
 {
     const bool utf8 = impl.options.utf8_pages;
+    if (impl.options.sign_in_status != 0) {
+        send(response, error_page(impl.options.sign_in_status, utf8), impl.options.sign_in_status);
+        return;
+    }
     const auto admin = form_field(request.body, "admin");
     const auto password_field = form_field(request.body, "password");
     const auto code_field = form_field(request.body, "verifycode");

@@ -53,6 +53,8 @@ struct ServiceOptions {
     int latency_ms = 0;                  // added before every answer
     int jitter_ms = 0;                   // plus a random 0..jitter_ms
     std::vector<Fault> faults;           // for /marc_t.asp; rates add up (capped at 1)
+    int sign_in_status = 0;              // non-zero: every sign-in gets this status's error page
+                                         // (503: "系统繁忙")
     std::string fixed_captcha;           // non-empty: every captcha shows this code
     CaptchaFormat captcha_format = CaptchaFormat::png;
     std::vector<CatalogueFile> catalogue_files;          // replace the demo data of those catalogues

@@ -10,6 +10,11 @@ namespace {
 constexpr std::string_view kAcceptedWord = "\xCF\xB5\xCD\xB3"; // 系统
 constexpr std::string_view kDisabledWord = "\xBD\xFB\xD3\xC3"; // 禁用
 
+// The service's pages are a few KB; a captcha picture some KB more. Far more is no answer of
+// the service's, and is not kept in memory.
+constexpr std::size_t kPageMaxBytes = std::size_t{1} << 20;
+constexpr std::size_t kPictureMaxBytes = std::size_t{4} << 20;
+
 ComHttpArguments arguments_for(const RequestControl &control)
 {
     ComHttpArguments arguments;
@@ -33,12 +38,14 @@ std::string service_address(std::string_view service_url, std::string_view path)
 Bytes fetch_update_page(std::string_view service_url, const RequestControl &control)
 {
     ComHttpArguments arguments = arguments_for(control);
+    arguments.max_body_bytes = kPageMaxBytes;
     return ComHttpRequest(service_address(service_url, kUpdatePagePath), arguments);
 }
 
 CaptchaReply fetch_captcha_picture(std::string_view service_url, const RequestControl &control)
 {
     ComHttpArguments arguments = arguments_for(control);
+    arguments.max_body_bytes = kPictureMaxBytes;
     CaptchaReply reply;
     reply.picture = ComHttpRequest(service_address(service_url, kCaptchaPath), arguments);
     reply.cookies = std::move(arguments.received_cookies);
@@ -56,25 +63,31 @@ Text sign_in_form(std::string_view account, std::string_view password, std::stri
     return form;
 }
 
-Text post_sign_in(std::string_view service_url, std::string_view form, Text &cookies, const RequestControl &control)
+SignInReply post_sign_in(std::string_view service_url, std::string_view form, Text &cookies,
+                         const RequestControl &control)
 {
     ComHttpArguments arguments = arguments_for(control);
     arguments.method = 1; // POST
     arguments.body_text = Text(form);
     arguments.send_cookies = cookies;
-    const Bytes reply = ComHttpRequest(service_address(service_url, kSignInPath), arguments);
+    arguments.max_body_bytes = kPageMaxBytes;
+    const Bytes body = ComHttpRequest(service_address(service_url, kSignInPath), arguments);
     cookies = arguments.send_cookies.value_or(Text());
-    return reply.substr(0, reply.find('\0'));
+    return {body.substr(0, body.find('\0')), arguments.status_code};
 }
 
-SignInVerdict classify_sign_in_reply(std::string_view reply)
+SignInVerdict classify_sign_in_reply(const SignInReply &reply)
 {
     SignInVerdict verdict;
-    verdict.accepted = find_text(reply, kAcceptedWord) != std::string_view::npos;
+    if (reply.status_code != 0 && (reply.status_code < 200 || reply.status_code > 299)) {
+        verdict.failed_status = reply.status_code;
+        return verdict;
+    }
+    verdict.accepted = reply.status_code != 0 && find_text(reply.text, kAcceptedWord) != std::string_view::npos;
     if (verdict.accepted) {
-        verdict.display_name = text_between(reply, "href=\"", ".css");
+        verdict.display_name = text_between(reply.text, "href=\"", ".css");
     } else {
-        verdict.disabled = find_text(reply, kDisabledWord) != std::string_view::npos;
+        verdict.disabled = find_text(reply.text, kDisabledWord) != std::string_view::npos;
     }
     return verdict;
 }

@@ -41,20 +41,25 @@ CaptchaReply fetch_captcha_picture(std::string_view service_url, const RequestCo
 // way from their GBK bytes, so that '&', '=' or '%' in them reach the service as typed.
 Text sign_in_form(std::string_view account, std::string_view password, std::string_view captcha);
 
+struct SignInReply {
+    Text text;           // GBK, up to its first zero byte; empty when no answer came
+    int status_code = 0; // the reply's HTTP status; 0 when no answer came
+};
+
 // POSTs the form with `cookies` (the captcha's, `SignInCookie`) as its Cookie header; `cookies`
-// then holds those merged with the ones the reply set. The reply as GBK text up to its first
-// zero byte; empty when no answer came.
-Text post_sign_in(std::string_view service_url, std::string_view form, Text &cookies,
-                  const RequestControl &control = {});
+// then holds those merged with the ones the reply set.
+SignInReply post_sign_in(std::string_view service_url, std::string_view form, Text &cookies,
+                         const RequestControl &control = {});
 
 struct SignInVerdict {
-    bool accepted = false; // the reply contains "系统"
+    bool accepted = false; // a 2xx reply that contains "系统"
     bool disabled = false; // refused, and the reply contains "禁用"
+    int failed_status = 0; // the service answered with a status other than 2xx (an error page)
     Text display_name;     // accepted: the text between "href=\"" and ".css"
 };
 
-// What the reply of a sign-in means. "系统" is tested first: a reply holding both words is
-// accepted.
-SignInVerdict classify_sign_in_reply(std::string_view reply);
+// What the reply of a sign-in means. Only a 2xx reply can accept: a server's error page
+// ("系统繁忙") is no sign-in. "系统" is tested first: a reply holding both words is accepted.
+SignInVerdict classify_sign_in_reply(const SignInReply &reply);
 
 } // namespace lorvane::signin

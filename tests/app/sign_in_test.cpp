@@ -152,6 +152,19 @@ TEST_F(SignIn, NoAnswerIsAnOrdinaryRefusal)
     EXPECT_TRUE(login->login_button()->isEnabled());
 }
 
+TEST_F(SignIn, ServerErrorPageIsNoSignInAndShowsItsStatus)
+{
+    service::ServiceOptions options;
+    options.sign_in_status = 503; // its page says 系统繁忙
+    start(std::move(options));
+    fill(QStringLiteral("demo"), QStringLiteral("demo"), QString::fromUtf8(kCaptcha));
+    submit();
+    EXPECT_EQ(login->message_line()->text(), u("亲！服务器出错了（HTTP 503），请稍后再试"));
+    EXPECT_TRUE(login->login_button()->isEnabled());
+    EXPECT_EQ(fixture->program->main_window(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(fixture->options.settings_path));
+}
+
 TEST_F(SignIn, AccountAndPasswordWithFormCharactersSignIn)
 {
     service::ServiceOptions options;

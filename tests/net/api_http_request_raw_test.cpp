@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "net/api_http_request.h"
+#include "net/com_http_request.h"
 #include "net/http_failure.h"
 #include "raw_listener.h"
 
@@ -456,6 +457,72 @@ TEST(ApiHttpRequestRaw, CancelAbandonsTheExchangeBeforeTheLateAnswer)
     canceller.join();
     EXPECT_EQ(a.status_text, http_failure::kNoResponse);
     EXPECT_FALSE(a.body_complete);
+}
+
+// A server that streams without end (or far beyond what a call takes) is cut at the call's
+// cap: the exchange fails as a broken body does, keeping exactly the bytes up to the cap.
+struct EndlessCase {
+    const char *name;
+    std::string head;
+    bool chunked;
+};
+
+class ReplyCap : public testing::TestWithParam<EndlessCase> {};
+
+constexpr std::size_t kCap = 64 * 1024;
+
+RawListener::Answer endless(const EndlessCase &c)
+{
+    return [c](RawListener &, int socket, const std::string &) {
+        RawListener::send_all(socket, c.head);
+        const std::string block(16 * 1024, 'x');
+        std::string chunk = c.chunked ? "4000\r\n" + block + "\r\n" : block;
+        // 64 MiB unless the client hangs up first, a thousand times what the client may take.
+        for (int i = 0; i < 1 << 12; ++i) {
+            if (::send(socket, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                return;
+        }
+    };
+}
+
+TEST_P(ReplyCap, ApiRequestStopsAtTheCap)
+{
+    RawListener listener(endless(GetParam()));
+    ApiHttpArguments a;
+    a.timeout_seconds = 5;
+    a.max_body_bytes = kCap;
+    EXPECT_EQ(ApiHttpRequest(listener.url("/"), a), std::string(kCap, 'x'));
+    EXPECT_FALSE(a.body_complete);
+    EXPECT_EQ(a.status_text, "200 OK");
+    EXPECT_EQ(a.response_body.size(), kCap);
+}
+
+TEST_P(ReplyCap, ComRequestFailsAtTheCap)
+{
+    RawListener listener(endless(GetParam()));
+    ComHttpArguments a;
+    a.timeout_seconds = 5;
+    a.max_body_bytes = kCap;
+    EXPECT_EQ(ComHttpRequest(listener.url("/"), a), "");
+    EXPECT_EQ(a.status_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyCap,
+    testing::Values(EndlessCase{"no_length_until_close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", false},
+                    EndlessCase{"chunked_without_end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", true},
+                    EndlessCase{"length_beyond_the_cap", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
+                                false}),
+    [](const testing::TestParamInfo<EndlessCase> &c) { return std::string(c.param.name); });
+
+TEST(ApiHttpRequestRaw, ABodyOfExactlyTheCapIsWhole)
+{
+    RawListener listener(RawListener::reply("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kCap) + "\r\n\r\n" +
+                                            std::string(kCap, 'y')));
+    ApiHttpArguments a;
+    a.max_body_bytes = kCap;
+    EXPECT_EQ(ApiHttpRequest(listener.url("/"), a).size(), kCap);
+    EXPECT_TRUE(a.body_complete);
 }
 
 } // namespace

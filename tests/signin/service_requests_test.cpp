@@ -64,7 +64,7 @@ class SignInReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(SignInReplyTest, IsClassifiedSystemFirst)
 {
     const ReplyCase &c = GetParam();
-    const SignInVerdict verdict = classify_sign_in_reply(c.reply);
+    const SignInVerdict verdict = classify_sign_in_reply({c.reply, 200});
     EXPECT_EQ(verdict.accepted, c.accepted);
     EXPECT_EQ(verdict.disabled, c.disabled);
     EXPECT_EQ(verdict.display_name, c.display_name);
@@ -78,10 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"\xCF\xB5\xCD\xB3", true, false, ""},                  // 系统 without a name
         ReplyCase{"\xCF\xB5\xCD\xB3 \xBD\xFB\xD3\xC3", true, false, ""}, // 系统 and 禁用: accepted
         ReplyCase{"\xD5\xCB\xBA\xC5\xBD\xFB\xD3\xC3", false, true, ""},  // 禁用: disabled
-        ReplyCase{"", false, false, ""},                                 // no answer
+        ReplyCase{"", false, false, ""},                                 // an empty page
         ReplyCase{"<a href=\"abc.css\">refused</a>", false, false, ""},  // a name means nothing when refused
         // 系 and 统 split over two characters (C5CF B5CD B3..) is no 系统
         ReplyCase{"\xC5\xCF\xB5\xCD\xB3\xA1", false, false, ""}));
+
+// A server error page that happens to say "系统" ("系统繁忙") is no sign-in; only a 2xx reply
+// can accept.
+class ErrorPageSignIn : public ::testing::TestWithParam<int> {};
+
+TEST_P(ErrorPageSignIn, IsRefusedWithItsStatus)
+{
+    const int status = GetParam();
+    service::ServiceOptions options = fixed_captcha();
+    options.sign_in_status = status;
+    RunningService service(std::move(options));
+    Text cookies = fetch_captcha_picture(service.base_url()).cookies;
+    const SignInReply reply = post_sign_in(service.base_url(), sign_in_form("demo", "demo", "1234"), cookies);
+    EXPECT_EQ(reply.status_code, status);
+    if (status == 503) {
+        EXPECT_NE(reply.text.find("\xCF\xB5\xCD\xB3"), Text::npos); // the page says 系统繁忙
+    }
+    const SignInVerdict verdict = classify_sign_in_reply(reply);
+    EXPECT_FALSE(verdict.accepted);
+    EXPECT_FALSE(verdict.disabled);
+    EXPECT_EQ(verdict.failed_status, status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ErrorPageSignIn, ::testing::Values(503, 500, 404, 403));
 
 TEST(ServiceRequests, UpdatePageAnnouncesTheVersion)
 {
@@ -99,7 +123,11 @@ TEST(ServiceRequests, UnreachableServiceGivesNothing)
     EXPECT_TRUE(captcha.picture.empty());
     EXPECT_TRUE(captcha.cookies.empty());
     Text cookies = "ASPSESSIONID=ABC";
-    EXPECT_TRUE(post_sign_in("http://127.0.0.1:1", sign_in_form("demo", "demo", "1234"), cookies).empty());
+    const SignInReply reply = post_sign_in("http://127.0.0.1:1", sign_in_form("demo", "demo", "1234"), cookies);
+    EXPECT_TRUE(reply.text.empty());
+    EXPECT_EQ(reply.status_code, 0);
+    EXPECT_FALSE(classify_sign_in_reply(reply).accepted);
+    EXPECT_EQ(classify_sign_in_reply(reply).failed_status, 0);
 }
 
 TEST(ServiceRequests, EachCaptchaReplacesTheCookiesAndTheLastOneSignsIn)
@@ -113,7 +141,8 @@ TEST(ServiceRequests, EachCaptchaReplacesTheCookiesAndTheLastOneSignsIn)
     EXPECT_TRUE(second.picture.starts_with("\x89PNG"));
 
     Text cookies = second.cookies;
-    const Text reply = post_sign_in(service.base_url(), sign_in_form("demo", "demo", "1234"), cookies);
+    const SignInReply reply = post_sign_in(service.base_url(), sign_in_form("demo", "demo", "1234"), cookies);
+    EXPECT_EQ(reply.status_code, 200);
     const SignInVerdict verdict = classify_sign_in_reply(reply);
     EXPECT_TRUE(verdict.accepted);
     EXPECT_EQ(verdict.display_name, kDisplayName);
@@ -149,7 +178,7 @@ TEST(ServiceRequests, PasswordWithFormCharactersSignsIn)
     options.accounts.push_back({"\xCD\xBC\xCA\xE9 a&b", "p&w=1%", false, ""}); // 图书 a&b
     RunningService service(std::move(options));
     Text cookies = fetch_captcha_picture(service.base_url()).cookies;
-    const Text reply =
+    const SignInReply reply =
         post_sign_in(service.base_url(), sign_in_form("\xCD\xBC\xCA\xE9 a&b", "p&w=1%", "1234"), cookies);
     EXPECT_TRUE(classify_sign_in_reply(reply).accepted);
 }
