@@ -24,12 +24,14 @@ ExportOutcome write_checked_cells(const ResultList &list, int column, std::strin
                            message_style::kError};
         return outcome;
     }
-    const CellsSnapshot cells = list.checked_cells(column);
     const std::optional<std::filesystem::path> path = choose_file(export_dialog_request(default_name));
     if (!path) {
         outcome.message = {"\xB5\xBC\xB3\xF6\xCA\xA7\xB0\xDC"}; // 导出失败
         return outcome;
     }
+    // Taken once the file is chosen: what the user checked meanwhile counts, and no snapshot
+    // holds replaced cells in memory while the dialog stays open.
+    const CellsSnapshot cells = list.checked_cells(column);
     // Each cell followed by CR LF, written straight from the list's storage.
     outcome.written =
         write_file ? write_file(*path, cells.cells(), "\r\n") : replace_file_contents(*path, cells.cells(), "\r\n");

@@ -32,7 +32,7 @@ struct ExportOutcome {
 
 // Takes the text of the checked rows, asks for the path and writes it (replace_file_contents:
 // a failed write leaves an existing file untouched). Safe on any thread: the rows are taken in
-// one step under the list's lock, before the dialog, and written without holding it.
+// one step under the list's lock, once the dialog has closed, and written without holding it.
 ExportOutcome write_checked_cells(const ResultList &list, int column, std::string_view default_name,
                                   const ChooseFile &choose_file, const WriteFile &write_file = {});
 

@@ -225,6 +225,66 @@ TEST(Export, ReadOnlyFolderLeavesTheOldFile)
     EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "precious");
 }
 
+// The rows are taken once the user has chosen the file: marks set while the dialog was open
+// count, and nothing is held in memory while it stays open.
+TEST(Export, TakesTheRowsAfterTheDialogCloses)
+{
+    test::TemporaryFolder folder;
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    list.append_row({{1, "B"}}, false);
+    const ChooseFile check_b_then_choose = [&](const FileDialogRequest &) {
+        list.set_checked(1, true);
+        return std::optional(folder / "isbn.txt");
+    };
+    EXPECT_TRUE(export_isbn(list, check_b_then_choose).written);
+    EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "A\r\nB\r\n");
+}
+
+// Any name the file system takes can be a target: the temporary file's name beside it stays
+// within the name limit.
+TEST(Export, LongestNamesStillGetWritten)
+{
+    test::TemporaryFolder folder;
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    const std::string ascii(255, 'm');
+    std::string chinese; // 85 characters of 3 UTF-8 bytes: 255 bytes
+    for (int i = 0; i < 85; ++i)
+        chinese += "\xE4\xB8\xAD"; // 中
+    for (const std::string &name : {ascii, chinese}) {
+        const ExportOutcome outcome = export_isbn(list, choose(folder / name));
+        EXPECT_TRUE(outcome.written) << name.size();
+        EXPECT_EQ(test::read_file_bytes(folder / name), "A\r\n");
+    }
+    EXPECT_EQ(files_in(folder.path()), 2u);
+}
+
+// A temporary file that a crash left beside the target goes with the next export to it; a
+// live process's, another target's and other files stay.
+TEST(Export, ClearsTemporaryFilesLeftByACrash)
+{
+    test::TemporaryFolder folder;
+    ResultList list;
+    list.append_row({{1, "A"}}, true);
+    // No process has a number this high (Linux allows at most 2^22).
+    const std::vector<std::string> stale = {".isbn.txt.999999999.0.tmp", ".isbn.txt.999999999.17.tmp"};
+    const std::vector<std::string> kept = {".isbn.txt.1.0.tmp",          // pid 1 runs
+                                           ".other.txt.999999999.0.tmp", // another target's
+                                           ".isbn.txt.999999999.x.tmp",  // not our pattern
+                                           "isbn.txt.999999999.0.tmp",   // not hidden: the user's
+                                           ".isbn.txt.999999999.0.tmp.bak"};
+    for (const std::string &name : stale)
+        write_text(folder / name, "half");
+    for (const std::string &name : kept)
+        write_text(folder / name, "keep");
+    EXPECT_TRUE(export_isbn(list, choose(folder / "isbn.txt")).written);
+    for (const std::string &name : stale)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string &name : kept)
+        EXPECT_EQ(test::read_file_bytes(folder / name), "keep") << name;
+}
+
 TEST(FileIo, WritesManyLinesInOrderEmptyOnesAndLargeOnesIncluded)
 {
     test::TemporaryFolder folder;
