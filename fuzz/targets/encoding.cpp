@@ -1,5 +1,7 @@
 // The conversions between GBK, UTF-8 and UTF-16 (and from a character set a page names), with
 // the code page and the direction chosen by the input.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "fuzz/fuzz_input.h"

@@ -1,5 +1,7 @@
 // The service's pages read at start-up: the update page (both readings, the three values, the
-// error word) and the sign-in reply.
+// error word) and the sign-in reply with the status it came with (first byte of the input).
+#include <iterator>
+
 #include "app/update_page.h"
 #include "fuzz/fuzz_input.h"
 #include "signin/service_requests.h"
@@ -7,7 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace lorvane;
-    const std::string_view page(reinterpret_cast<const char *>(data), size);
+    fuzz::FuzzInput input(data, size);
+    constexpr int kStatuses[] = {200, 204, 302, 404, 500, 503, 0};
+    const int status = kStatuses[input.byte() % std::size(kStatuses)];
+    const std::string_view page = input.rest();
 
     const Text startup = app::startup_page_text(page);
     app::page_reports_error(startup);
@@ -23,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "a value ends at its closing quote");
     app::update_notes("notes", "1.3", values);
 
-    const signin::SignInVerdict verdict = signin::classify_sign_in_reply(raw);
+    const signin::SignInVerdict verdict = signin::classify_sign_in_reply({raw, status});
     fuzz::check(!(verdict.accepted && verdict.disabled), "accepted or disabled, not both");
+    fuzz::check(!verdict.accepted || (status >= 200 && status < 300), "only a 2xx reply accepts");
     return 0;
 }
