@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/ui_runtime.h"
 #include "worklist/columns.h"
+#include "worklist/date_time_format.h"
 #include "worklist/row_interactions.h"
 
 #include <QGuiApplication>
@@ -114,6 +115,11 @@ void MainHandlers::open_cell_editor(int x, int y)
     if (!placement.open) {
         return;
     }
+    if (placement.text.size() > kEditorBytes) {
+        show_status(status_stamp() +
+                    "\xC4\xDA\xC8\xDD\xB9\xFD\xB3\xA4\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xE0\xBC\xAD"); // 内容过长，无法编辑
+        return;
+    }
     QLineEdit *editor = window_.cell_editor();
     editor->setGeometry(placement.left, placement.top, placement.width, placement.height);
     ui::set_text(editor, placement.text);
@@ -130,7 +136,12 @@ void MainHandlers::commit_cell_editor()
     if (!editor->isVisible()) {
         return; // the focus left an editor that was already closed
     }
-    lorvane::commit_cell_editor(list_, state_.cell_hit, ui::text_of(editor));
+    // Only what the user changed is written. An untouched editor writes nothing: its text went
+    // through Qt's Unicode (bytes GBK cannot carry back become '?') and may be older than the
+    // cell, which a lookup can have written meanwhile.
+    if (editor->isModified()) {
+        lorvane::commit_cell_editor(list_, state_.cell_hit, ui::text_of(editor));
+    }
     editor->hide();
     window_.list_events()->set_redraw(true);
     refresh();

@@ -44,6 +44,9 @@ public:
     // The details box shows each cell from its first this many bytes (whole characters),
     // followed by "…" when the cell goes on.
     static constexpr std::size_t kDetailsBytes = 4096;
+    // The in-place editor opens on cells up to this many bytes, the longest MARC record
+    // (99,999 bytes) included; a line edit laying out megabytes holds the window for seconds.
+    static constexpr std::size_t kEditorBytes = 128 * 1024;
 
     QueryEngine &engine() { return *engine_; }
     const ColumnHeader &header() const { return header_; }

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <limits>
+
 namespace lorvane::app {
 namespace {
 
@@ -175,6 +177,8 @@ void MainWindow::build_hidden_controls(QWidget *client)
     // The in-place cell editor sits in the container by design, but is shown over the list by
     // itself, so it lives on the client area; 20 pixels high once the window is created.
     cell_editor_ = make_control<QLineEdit>(client, {"编辑框1", {87, 130, 40, 16}, false});
+    // No length limit (Qt's default is 32,767 characters): a MARC record can be longer.
+    cell_editor_->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void MainWindow::build_menus()

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <thread>
+
 namespace lorvane::app {
 namespace {
 
@@ -118,6 +120,88 @@ TEST_F(ListInteractions, RightClickEditsTheCellUnderThePointerUntilTheFocusLeave
     EXPECT_TRUE(window->list_events()->redraw_enabled());
     EXPECT_EQ(fixture->program->state().cell_hit.row, 3);
     EXPECT_EQ(fixture->program->state().cell_hit.column, 3);
+}
+
+// The editor writes only what the user changed: a cell opened and left without typing keeps its
+// bytes, whatever Qt's line edit could have made of them, and a lookup's write meanwhile stays.
+TEST_F(ListInteractions, CellEditorWritesOnlyWhatTheUserTyped)
+{
+    // 40 KB of record, more characters than a line edit holds by default (32,767).
+    Text record = "01234nam  2200277   450 \x1E";
+    while (record.size() < 40 * 1024) {
+        record += "\x1F"
+                  "a\xD6\xD0\xCE\xC4 0123456789 abcdefghij";
+    }
+    record += "\x1E\x1D";
+    const Text hit = "\xC3\xFC\xD6\xD0"; // 命中
+    struct Case {
+        const char *name;
+        int column;
+        Text before;
+        bool lookup_writes; // a lookup writes 命中 and the record into the row while the editor is open
+        bool types;         // the user types "X" at the end
+        Text after;         // empty: as before
+    };
+    const std::vector<Case> cases = {
+        {"a 40 KB record", 5, record, false, false, record},
+        {"GB18030 four-byte sequences", 5, "\x81\x30\x81\x30\x95\x32\x82\x36 \xD6\xD0", false, false, ""},
+        {"a lone 0xFF", 3, "\xC3\xFC\xD6\xD0\xFF", false, false, ""},
+        {"the verdict while a lookup writes", 3, "", true, false, hit},
+        {"the record while a lookup writes", 5, "", true, false, record},
+        {"typed at the end of a 40 KB record", 5, record, false, true, record + "X"},
+        {"typed over the verdict while a lookup writes", 3, "", true, true, "X"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::size_t row = i % list->size();
+        list->set_cell(row, c.column, c.before);
+        window->model()->apply_pending_changes();
+        QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, cell_centre(static_cast<int>(row), c.column));
+        QLineEdit *editor = window->cell_editor();
+        ASSERT_TRUE(wait_for([&] { return editor->isVisible() && editor->hasFocus(); }));
+        if (c.lookup_writes) {
+            const RowId id = *list->id_at(row);
+            std::thread([&] { list->set_cells_by_id(id, {{3, hit}, {5, record}}); }).join();
+        }
+        if (c.types) {
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClicks(editor, QStringLiteral("X"));
+        }
+        view()->setFocus(); // the focus leaves: the editor closes
+        ASSERT_TRUE(wait_for([&] { return !editor->isVisible(); }));
+        const Text expected = c.after.empty() ? c.before : c.after;
+        const Text now = list->cell(row, c.column);
+        EXPECT_EQ(now.size(), expected.size());
+        EXPECT_TRUE(now == expected);
+        if (c.lookup_writes && !c.types) {
+            EXPECT_EQ(list->cell(row, 3), hit);
+            EXPECT_TRUE(list->cell(row, 5) == record);
+        }
+    }
+}
+
+TEST_F(ListInteractions, CellEditorOpensOnTheLongestRecordButNotOnLongerCells)
+{
+    const Text longest(99'999, 'a'); // a MARC record's length has five digits
+    const Text longer(MainHandlers::kEditorBytes + 1, 'a');
+    list->set_cell(1, 5, longest);
+    list->set_cell(2, 5, longer);
+    window->model()->apply_pending_changes();
+    QLineEdit *editor = window->cell_editor();
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, cell_centre(1, 5));
+    ASSERT_TRUE(wait_for([&] { return editor->isVisible() && editor->hasFocus(); }));
+    EXPECT_EQ(editor->text().size(), 99'999);
+    view()->setFocus();
+    ASSERT_TRUE(wait_for([&] { return !editor->isVisible(); }));
+
+    // Laying out megabytes in a line edit would hold the window for seconds.
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, cell_centre(2, 5));
+    QTest::qWait(20);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(ui::qt_text(status()).endsWith(u("内容过长，无法编辑")));
+    EXPECT_TRUE(window->list_events()->redraw_enabled());
+    EXPECT_TRUE(list->cell(2, 5) == longer);
 }
 
 TEST_F(ListInteractions, RightClickOnTheNumberColumnOrBelowTheRowsOpensNothing)
