@@ -31,7 +31,7 @@ using std::chrono::milliseconds;
 
 constexpr std::uint64_t kSeed = 20241009;
 constexpr std::size_t kLookups = 10'000;
-constexpr std::size_t kRows = 2'000;
+constexpr std::size_t kRows = 1'200;
 constexpr auto kBudget = std::chrono::seconds(420);
 constexpr double kFaultRate = 0.06; // each of five kinds: 30 % in all
 

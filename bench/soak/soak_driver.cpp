@@ -84,7 +84,7 @@ void SoakDriver::run(std::size_t lookups, std::chrono::seconds budget)
 void SoakDriver::one_run(RunKind kind)
 {
     const int batches = kind == RunKind::FourCatalogues ? 4 : 1;
-    const bool pause_planned = uniform() < 0.7;
+    const bool pause_planned = uniform() < 0.85;
     watch_.arm_last_start(pause_planned ? batches : 0);
     const auto started = Clock::now();
     // Some runs see a re-import, a random time after they start.
