@@ -169,8 +169,6 @@ void SoakDriver::resume_after_hold(RunKind kind)
 
 void SoakDriver::random_operation(RunKind kind)
 {
-    // The commands on checked rows are not offered while the four-catalogue run sets the marks.
-    const bool checked_commands = kind != RunKind::FourCatalogues;
     const double draw = uniform();
     if (draw < 0.30)
         edit_near_progress();
@@ -182,8 +180,8 @@ void SoakDriver::random_operation(RunKind kind)
         delete_rows(kind);
     else if (draw < 0.64)
         switch_catalogue();
-    else if (draw < 0.68 && checked_commands && kind == RunKind::QueryAll)
-        export_checked(); // select_hits would change the marks a checked-row run reads
+    else if (draw < 0.68 && kind == RunKind::QueryAll)
+        export_checked(); // its select_hits would change the marks the other runs read
 }
 
 bool SoakDriver::edit_isbn(std::optional<RowId> row)

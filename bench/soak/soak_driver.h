@@ -9,6 +9,11 @@
 // engine closes. So the driver pauses after the last start of a run (at a random delay, so the
 // lookup is held before sending, before writing or before giving its place back), edits rows
 // while it is held, and resumes before it starts anything else.
+//
+// The commands on checked rows (select, export, delete checked) are used during 查全部 runs and
+// between runs only: the window disables them while the four-catalogue run sets the marks, and
+// during a miss command or 查选中 they would change the marks the run is reading. Rows are
+// deleted one at a time (the current row) in those runs instead.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
