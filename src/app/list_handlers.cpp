@@ -91,6 +91,9 @@ void MainHandlers::on_check_toggled(int row, int checked)
     const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
     extend_check_range(list_, static_cast<std::size_t>(row), checked != 0, shift);
     refresh();
+    if (marking_runs_ > 0) {
+        show_marking_run_reason(); // the run's next selection replaces this mark
+    }
 }
 
 void MainHandlers::open_cell_editor(int x, int y)

@@ -9,10 +9,12 @@
 #include "ui/task_queue.h"
 #include "ui/ui_runtime.h"
 #include "worklist/commands.h"
+#include "worklist/date_time_format.h"
 #include "worklist/export.h"
 #include "worklist/import.h"
 #include "worklist/text_number.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace lorvane::app {
@@ -29,6 +32,21 @@ int clamp_to_int(std::size_t value)
 {
     return static_cast<int>(std::min<std::size_t>(value, std::numeric_limits<int>::max()));
 }
+
+// "一键查询进行中，选中操作暂不可用"
+constexpr std::string_view kMarkingRunReason = "\xD2\xBB\xBC\xFC\xB2\xE9\xD1\xAF\xBD\xF8\xD0\xD0\xD6\xD0\xA3\xAC"
+                                               "\xD1\xA1\xD6\xD0\xB2\xD9\xD7\xF7\xD4\xDD\xB2\xBB\xBF\xC9\xD3\xC3";
+
+// The commands that act on the checked rows or set the marks themselves: during a run that
+// checks the rows it means to look up, they would take (or replace) the run's marks for the
+// user's.
+constexpr std::array kCheckedRowCommands = {
+    MenuCommand::CheckAll,        MenuCommand::InvertChecks,        MenuCommand::DeleteChecked,
+    MenuCommand::CheckHits,       MenuCommand::CheckMisses,         MenuCommand::ExportMarc,
+    MenuCommand::ExportIsbn,      MenuCommand::RequeryAcquisitions, MenuCommand::RequeryCalis,
+    MenuCommand::RequeryNational, MenuCommand::RequeryHistory,
+};
+constexpr std::array kCheckedRowButtons = {"按钮_查选中", "按钮_一键查询", "删除选中", "删除筛选"};
 
 } // namespace
 
@@ -42,6 +60,7 @@ MainHandlers::MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &
         [this](DatabaseKind catalogue) { switch_catalogue(catalogue); },
         [this](const Text &text) { set_thread_count_text(text); },
         [this](const UserMessage &message) { show_message(message); },
+        [this](RunKind run) { on_run_ended(run); },
     });
     engine_ = std::make_unique<QueryEngine>(list_, std::move(settings), bridge_.get());
     bind_window();
@@ -69,7 +88,10 @@ void MainHandlers::bind_window()
     };
     on_click("按钮_开始采集", [this] { engine_->start_query_all(); });
     on_click("按钮_查选中", [this] { engine_->query_selected(); });
-    on_click("按钮_一键查询", [this] { engine_->four_catalogue_run(); });
+    on_click("按钮_一键查询", [this] {
+        begin_marking_run();
+        engine_->four_catalogue_run();
+    });
     // The buttons of the hidden page container: bound as designed, out of the user's reach.
     on_click("删除选中", [this] { on_menu(MenuCommand::DeleteChecked); });
     on_click("删除筛选", [this] {
@@ -115,15 +137,19 @@ void MainHandlers::on_menu(MenuCommand command)
         export_checked(1, kIsbnExportName);
         break;
     case MenuCommand::RequeryAcquisitions:
+        begin_marking_run();
         engine_->query_misses(DatabaseKind::Acquisitions);
         break;
     case MenuCommand::RequeryCalis:
+        begin_marking_run();
         engine_->query_misses(DatabaseKind::Calis);
         break;
     case MenuCommand::RequeryNational:
+        begin_marking_run();
         engine_->query_misses(DatabaseKind::NationalLibrary);
         break;
     case MenuCommand::RequeryHistory:
+        begin_marking_run();
         engine_->query_misses(DatabaseKind::History);
         break;
     case MenuCommand::Pause:
@@ -228,6 +254,39 @@ void MainHandlers::set_thread_count_text(const Text &text)
 void MainHandlers::refresh()
 {
     window_.model()->apply_pending_changes();
+}
+
+void MainHandlers::begin_marking_run()
+{
+    ++marking_runs_;
+    update_checked_row_commands();
+    show_marking_run_reason();
+}
+
+void MainHandlers::show_marking_run_reason()
+{
+    show_status(status_stamp() + Text(kMarkingRunReason));
+}
+
+void MainHandlers::on_run_ended(RunKind run)
+{
+    if ((run == RunKind::FourCatalogues || run == RunKind::QueryMisses) && marking_runs_ > 0) {
+        --marking_runs_;
+        update_checked_row_commands();
+    }
+}
+
+void MainHandlers::update_checked_row_commands()
+{
+    const bool enabled = marking_runs_ == 0;
+    for (MenuCommand command : kCheckedRowCommands) {
+        window_.menu_action(command)->setEnabled(enabled);
+    }
+    for (const char *design_name : kCheckedRowButtons) {
+        if (auto *button = ui::control<QPushButton>(&window_, design_name)) {
+            button->setEnabled(enabled);
+        }
+    }
 }
 
 } // namespace lorvane::app

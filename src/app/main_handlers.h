@@ -83,6 +83,12 @@ private:
     void set_thread_count_text(const Text &text);
     void delete_current_row();
     void refresh(); // the list's changes reach the view now, not on the next tick
+    // The runs that set check marks (the four-catalogue run, the miss commands): while one goes
+    // on, the commands that act on checked rows or set marks are disabled, the reason shown.
+    void begin_marking_run(); // before the engine starts it
+    void on_run_ended(RunKind run);
+    void update_checked_row_commands();
+    void show_marking_run_reason();
 
     MainWindow &window_;
     ResultList &list_;
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<QueryBridge> bridge_; // outlives the engine that reports to it
     std::unique_ptr<QueryEngine> engine_;
     std::list<std::unique_ptr<ui::TaskQueue>> exports_;
+    int marking_runs_ = 0; // started and not yet ended
 };
 
 } // namespace lorvane::app

@@ -55,4 +55,10 @@ void QueryBridge::message(const UserMessage &message)
         this, [this, message] { handlers_.message(message); }, Qt::QueuedConnection);
 }
 
+void QueryBridge::run_ended(RunKind run)
+{
+    QMetaObject::invokeMethod(
+        this, [this, run] { handlers_.run_ended(run); }, Qt::QueuedConnection);
+}
+
 } // namespace lorvane::app

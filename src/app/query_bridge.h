@@ -1,9 +1,9 @@
 #pragma once
 // QueryBridge: the query engine's observer for the main window. The engine calls it on its own
 // threads; it carries each report to the GUI thread as a queued call and returns at once.
-// Status texts, catalogue switches, thread-count texts and message boxes arrive in the order
-// they were reported; progress reports are coalesced, so only the newest state is applied
-// however many lookups start between two turns of the event loop.
+// Status texts, catalogue switches, thread-count texts, message boxes and the ends of runs
+// arrive in the order they were reported; progress reports are coalesced, so only the newest
+// state is applied however many lookups start between two turns of the event loop.
 #include "query/query_observer.h"
 
 #include <QObject>
@@ -20,6 +20,7 @@ struct QueryBridgeHandlers {
     std::function<void(DatabaseKind)> catalogue;
     std::function<void(const Text &)> thread_count_text;
     std::function<void(const UserMessage &)> message;
+    std::function<void(RunKind)> run_ended;
 };
 
 class QueryBridge final : public QObject, public QueryObserver {
@@ -36,6 +37,7 @@ public:
     void catalogue_changed(DatabaseKind catalogue) override;
     void thread_count_text_changed(const Text &text) override;
     void message(const UserMessage &message) override;
+    void run_ended(RunKind run) override;
 
 private:
     void apply_progress();

@@ -79,7 +79,7 @@ public:
 
 private:
     template <class Work>
-    void start_batch(Work work);
+    void start_batch(RunKind run, Work work);
     void reap_finished_batches();
 
     std::unique_ptr<query_internal::EngineCore> core_;

@@ -23,6 +23,14 @@ enum class BatchKind {
     QuerySelected, // the checked rows (查选中, the miss commands, later passes)
 };
 
+// The engine's commands that start a run on a thread of its own.
+enum class RunKind {
+    QueryAll,       // 查全部
+    QuerySelected,  // 查选中
+    QueryMisses,    // 查询…未命中: checks the misses, then looks them up
+    FourCatalogues, // 四库自动查询: checks the misses again before each later pass
+};
+
 struct BatchInfo {
     BatchKind kind = BatchKind::QueryAll;
     DatabaseKind catalogue = DatabaseKind::Acquisitions; // selected when the batch started
@@ -61,6 +69,9 @@ public:
     virtual void message(const UserMessage & /*message*/) {}          // a message box to show
     virtual void batch_started(const BatchInfo & /*batch*/) {}
     virtual void lookup_finished(const LookupReport & /*report*/) {} // after its row was written
+    // The run's thread is through (also when the engine abandoned it): it sets no more marks and
+    // starts no more lookups; those it started may still be writing their rows.
+    virtual void run_ended(RunKind /*run*/) {}
 };
 
 } // namespace lorvane

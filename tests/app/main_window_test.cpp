@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include <functional>
+
 namespace lorvane::app {
 namespace {
 
@@ -227,6 +229,82 @@ TEST_F(MainWindowTest, PauseHoldsTheLastStartedLookupUntilResume)
     wait_runs_done();
     EXPECT_EQ(ui::qt_text(list->cell(2, 3)), u("命中"));
     EXPECT_EQ(engine().held_lookups(), 0u);
+}
+
+// The runs that set check marks (the four-catalogue run and the miss commands select the misses
+// between their passes) keep the commands that act on checked rows disabled while they go on,
+// so a user's own marks are never mistaken for the run's.
+TEST_F(MainWindowTest, CheckedRowCommandsWaitForTheRunsThatSetCheckMarks)
+{
+    service::ServiceOptions options;
+    options.latency_ms = 150; // each pass lasts
+    open(std::move(options));
+    const std::vector<std::string> lines = demo_lines(6);
+    import_lines(lines);
+    QApplication::setActiveWindow(window);
+
+    std::vector<QAction *> actions;
+    for (const MenuCommand command :
+         {MenuCommand::CheckAll, MenuCommand::InvertChecks, MenuCommand::DeleteChecked, MenuCommand::CheckHits,
+          MenuCommand::CheckMisses, MenuCommand::ExportMarc, MenuCommand::ExportIsbn, MenuCommand::RequeryAcquisitions,
+          MenuCommand::RequeryCalis, MenuCommand::RequeryNational, MenuCommand::RequeryHistory}) {
+        actions.push_back(window->menu_action(command));
+    }
+    const std::vector<QPushButton *> buttons = {button("按钮_查选中"), button("按钮_一键查询"), button("删除选中"),
+                                                button("删除筛选")};
+    const auto enabled = [&] {
+        std::vector<bool> all;
+        for (QAction *action : actions) {
+            all.push_back(action->isEnabled());
+        }
+        for (QPushButton *b : buttons) {
+            all.push_back(b->isEnabled());
+        }
+        return all;
+    };
+    const std::vector<bool> all_on(actions.size() + buttons.size(), true);
+    const std::vector<bool> all_off(actions.size() + buttons.size(), false);
+    const QString reason = u("一键查询进行中，选中操作暂不可用");
+
+    struct Run {
+        const char *name;
+        std::function<void()> start;
+    };
+    const std::vector<Run> runs = {
+        {"四库自动查询", [&] { button("按钮_一键查询")->click(); }},
+        {"查询Calis库未命中",
+         [&] {
+             for (std::size_t row = 0; row < lines.size(); ++row) {
+                 list->set_cell(row, 3, "\xCE\xB4\xC3\xFC\xD6\xD0"); // 未命中: every row is looked up again
+             }
+             window->menu_action(MenuCommand::RequeryCalis)->trigger();
+         }},
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.name);
+        ASSERT_EQ(enabled(), all_on);
+        run.start();
+        EXPECT_EQ(enabled(), all_off);
+        EXPECT_TRUE(ui::qt_text(status()).endsWith(reason));
+
+        // A lookup of the run is out: the user checks two rows and asks to delete the checked rows.
+        ASSERT_TRUE(wait_for([this] { return engine().active_lookups() > 0; }));
+        EXPECT_EQ(enabled(), all_off);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, check_box_centre(4));
+        EXPECT_TRUE(ui::qt_text(status()).endsWith(reason)); // told when it matters
+        window->menu_action(MenuCommand::DeleteChecked)->trigger();
+        button("删除选中")->click();
+        EXPECT_EQ(list->size(), lines.size());
+
+        wait_runs_done();
+        EXPECT_EQ(enabled(), all_on);
+        EXPECT_EQ(list->size(), lines.size());
+    }
+    // Runs that leave the marks alone leave the commands alone.
+    QTest::mouseClick(button("按钮_开始采集"), Qt::LeftButton);
+    ASSERT_TRUE(wait_for([this] { return engine().active_lookups() > 0; }));
+    EXPECT_EQ(enabled(), all_on);
+    wait_runs_done();
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowDuringARunAbandonsItsLookups)
