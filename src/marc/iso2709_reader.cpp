@@ -1,0 +1,248 @@
+#include "marc/iso2709_reader.h"
+
+#include <cstring>
+
+namespace lorvane::marc {
+namespace {
+
+bool read_number(std::string_view digits, std::size_t &value)
+{
+    if (digits.empty())
+        return false;
+    value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return true;
+}
+
+// Bytes of a record quoted in a problem text: control and non-ASCII bytes become '?', so the
+// text stays plain ASCII in either character set.
+std::string shown(std::string_view bytes)
+{
+    std::string text(bytes);
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    return text;
+}
+
+class Reader {
+public:
+    Reader(std::string_view bytes, ParsedRecord &into) : bytes_(bytes), out_(into), record_(into.record) {}
+
+    void run();
+
+private:
+    void note(std::string text)
+    {
+        if (out_.problems.size() < kMaxProblems)
+            out_.problems.push_back(std::move(text));
+        else if (out_.problems.size() == kMaxProblems)
+            out_.problems.emplace_back("further problems not listed");
+    }
+
+    std::string_view find_record();
+    bool find_directory(std::string_view record, std::size_t end, std::string_view &directory, std::size_t &base);
+    void read_entries(std::string_view record, std::size_t end, std::string_view directory, std::size_t base);
+    void add_field(std::string_view tag, std::string_view span, std::size_t entry);
+    void read_subfields(Field &field, std::size_t entry);
+
+    std::string_view bytes_;
+    ParsedRecord &out_;
+    Record &record_;
+};
+
+std::string_view Reader::find_record()
+{
+    std::size_t declared = 0;
+    const bool has_length = bytes_.size() >= 5 && read_number(bytes_.substr(0, 5), declared);
+    if (has_length && declared > 0 && declared <= bytes_.size() && bytes_[declared - 1] == kRecordTerminator) {
+        if (declared < bytes_.size())
+            note(std::to_string(bytes_.size() - declared) + " bytes after the record terminator are not read");
+        return bytes_.substr(0, declared);
+    }
+    const void *terminator = std::memchr(bytes_.data(), kRecordTerminator, bytes_.size());
+    const std::size_t end = terminator == nullptr
+                                ? bytes_.size()
+                                : static_cast<std::size_t>(static_cast<const char *>(terminator) - bytes_.data()) + 1;
+    if (!has_length)
+        note("the record length in the leader (bytes 0-4) is not a number");
+    else
+        note("the leader gives a record length of " + std::to_string(declared) + " bytes, the record has " +
+             std::to_string(end));
+    if (terminator == nullptr)
+        note("the record has no record terminator (0x1D)");
+    else if (end < bytes_.size())
+        note(std::to_string(bytes_.size() - end) + " bytes after the record terminator are not read");
+    return bytes_.substr(0, end);
+}
+
+bool Reader::find_directory(std::string_view record, std::size_t end, std::string_view &directory, std::size_t &base)
+{
+    const std::string_view written = record.substr(12, 5);
+    if (read_number(written, base) && base > kLeaderSize && base <= end && record[base - 1] == kFieldTerminator) {
+        directory = record.substr(kLeaderSize, base - 1 - kLeaderSize);
+        return true;
+    }
+    const std::size_t terminator = record.substr(0, end).find(kFieldTerminator, kLeaderSize);
+    if (terminator == std::string_view::npos) {
+        note("the base address in the leader (bytes 12-16) is \"" + shown(written) +
+             "\" and no field terminator follows the leader: no directory to read");
+        return false;
+    }
+    note("the base address in the leader (bytes 12-16) is \"" + shown(written) +
+         "\", which does not end the directory; the directory is read up to the first field terminator (byte " +
+         std::to_string(terminator) + ")");
+    directory = record.substr(kLeaderSize, terminator - kLeaderSize);
+    base = terminator + 1;
+    return true;
+}
+
+void Reader::read_entries(std::string_view record, std::size_t end, std::string_view directory, std::size_t base)
+{
+    // Leader bytes 20-22 give the widths of an entry's length and start ("45" nearly always).
+    const auto width = [this](std::size_t at, std::size_t usual) {
+        const char c = record_.leader[at];
+        return c >= '1' && c <= '9' ? static_cast<std::size_t>(c - '0') : usual;
+    };
+    const std::size_t length_width = width(20, 4);
+    const std::size_t start_width = width(21, 5);
+    const char extra = record_.leader[22];
+    const std::size_t entry_size = 3 + length_width + start_width + (extra >= '0' && extra <= '9' ? extra - '0' : 0);
+    if (directory.size() % entry_size != 0)
+        note("the directory has " + std::to_string(directory.size()) + " bytes, not a whole number of " +
+             std::to_string(entry_size) + "-byte entries; the last " + std::to_string(directory.size() % entry_size) +
+             " are not read");
+    const std::size_t entries = directory.size() / entry_size;
+    const std::size_t data_end = end;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::string_view entry = directory.substr(i * entry_size, entry_size);
+        const std::string_view tag = entry.substr(0, 3);
+        std::size_t length = 0;
+        std::size_t start = 0;
+        if (!read_number(entry.substr(3, length_width), length) ||
+            !read_number(entry.substr(3 + length_width, start_width), start)) {
+            note("directory entry " + std::to_string(i + 1) + " (\"" + shown(entry) + "\") is not well formed");
+            continue;
+        }
+        if (start >= data_end - base) {
+            note("field " + shown(tag) + " (entry " + std::to_string(i + 1) + ") starts at byte " +
+                 std::to_string(base + start) + ", beyond the end of the record data (byte " +
+                 std::to_string(data_end) + ")");
+            continue;
+        }
+        const std::size_t from = base + start;
+        std::string_view span;
+        if (length > data_end - from) {
+            // The length is wrong: read up to this field's terminator, as far as the record goes.
+            span = record.substr(from, data_end - from);
+            const std::size_t terminator = span.find(kFieldTerminator);
+            if (terminator != std::string_view::npos)
+                span = span.substr(0, terminator + 1);
+            note("field " + shown(tag) + " (entry " + std::to_string(i + 1) + ") is " + std::to_string(length) +
+                 " bytes from byte " + std::to_string(from) + ", past the end of the record data (byte " +
+                 std::to_string(data_end) + "); read up to its terminator");
+        } else {
+            span = record.substr(from, length);
+        }
+        add_field(tag, span, i + 1);
+    }
+}
+
+void Reader::add_field(std::string_view tag, std::string_view span, std::size_t entry)
+{
+    if (!span.empty() && span.back() == kFieldTerminator)
+        span.remove_suffix(1);
+    else
+        note("field " + shown(tag) + " (entry " + std::to_string(entry) + ") does not end with a field terminator");
+    Field field;
+    field.tag = tag;
+    field.control = tag.size() == 3 && tag[0] == '0' && tag[1] == '0';
+    if (field.control) {
+        field.data = span;
+        record_.fields.push_back(field);
+        return;
+    }
+    std::size_t indicators = std::min<std::size_t>(2, span.size());
+    const std::size_t delimiter = span.substr(0, indicators).find(kSubfieldDelimiter);
+    if (delimiter != std::string_view::npos)
+        indicators = delimiter;
+    if (indicators != 2)
+        note("field " + shown(tag) + " (entry " + std::to_string(entry) + ") has " + std::to_string(indicators) +
+             " indicator bytes, not 2");
+    field.indicators = span.substr(0, indicators);
+    field.data = span.substr(indicators);
+    read_subfields(field, entry);
+    record_.fields.push_back(field);
+}
+
+void Reader::read_subfields(Field &field, std::size_t entry)
+{
+    field.first_subfield = static_cast<std::uint32_t>(record_.all_subfields.size());
+    const std::string_view data = field.data;
+    const char *const begin = data.data();
+    const char *const end = begin + data.size();
+    const char *at = static_cast<const char *>(std::memchr(begin, kSubfieldDelimiter, data.size()));
+    if (at == nullptr)
+        at = end;
+    if (at != begin) {
+        record_.all_subfields.push_back({'\0', data.substr(0, static_cast<std::size_t>(at - begin))});
+        note("field " + shown(field.tag) + " (entry " + std::to_string(entry) + ") has " + std::to_string(at - begin) +
+             " bytes before its first subfield");
+    }
+    while (at != end) {
+        const char *const value = at + 1;
+        const void *next_found = std::memchr(value, kSubfieldDelimiter, static_cast<std::size_t>(end - value));
+        const char *const next = next_found == nullptr ? end : static_cast<const char *>(next_found);
+        if (next == value)
+            note("field " + shown(field.tag) + " (entry " + std::to_string(entry) + ") has a subfield without a code");
+        else
+            record_.all_subfields.push_back(
+                {*value, std::string_view(value + 1, static_cast<std::size_t>(next - value - 1))});
+        at = next;
+    }
+    field.subfield_count = static_cast<std::uint32_t>(record_.all_subfields.size() - field.first_subfield);
+}
+
+void Reader::run()
+{
+    record_.leader = {};
+    record_.fields.clear();
+    record_.all_subfields.clear();
+    out_.problems.clear();
+    if (bytes_.empty()) {
+        note("the record is empty");
+        return;
+    }
+    const std::string_view record = find_record();
+    if (record.size() < kLeaderSize) {
+        record_.leader = record;
+        note("the record has " + std::to_string(record.size()) + " bytes, fewer than its 24-byte leader");
+        return;
+    }
+    record_.leader = record.substr(0, kLeaderSize);
+    const std::size_t end = record.back() == kRecordTerminator ? record.size() - 1 : record.size();
+    std::string_view directory;
+    std::size_t base = 0;
+    if (find_directory(record, end, directory, base))
+        read_entries(record, end, directory, base);
+}
+
+} // namespace
+
+ParsedRecord parse_record(std::string_view bytes)
+{
+    ParsedRecord parsed;
+    parse_record(bytes, parsed);
+    return parsed;
+}
+
+void parse_record(std::string_view bytes, ParsedRecord &into)
+{
+    Reader(bytes, into).run();
+}
+
+} // namespace lorvane::marc

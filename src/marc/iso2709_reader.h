@@ -1,0 +1,20 @@
+#pragma once
+// Reading one ISO 2709 record (leader, directory, fields, indicators, subfields) from the bytes
+// of a cell. Damaged bytes never stop the reading: whatever the leader and directory still
+// describe is read, and each problem is described in the result. Nothing outside `bytes` is
+// ever read.
+#include <string_view>
+
+#include "marc/record.h"
+
+namespace lorvane::marc {
+
+// The record at the start of `bytes`. Its end is the length the leader gives when that length
+// ends on a record terminator, else the first record terminator, else the end of `bytes`; bytes
+// after it are not read (and noted as a problem).
+ParsedRecord parse_record(std::string_view bytes);
+
+// The same into `into`, reusing its storage (for reading many records in a row).
+void parse_record(std::string_view bytes, ParsedRecord &into);
+
+} // namespace lorvane::marc

@@ -1,0 +1,39 @@
+#pragma once
+// The character set of a record's texts (GBK or UTF-8) and their conversion into the list's
+// GBK or into UTF-8.
+#include <string_view>
+
+#include "marc/flavour.h"
+#include "marc/record.h"
+#include "text/text.h"
+
+namespace lorvane::marc {
+
+enum class Charset { Gbk, Utf8 };
+
+struct CharsetChoice {
+    Charset charset = Charset::Gbk;
+    bool declared_utf8 = false; // the record says UTF-8 (MARC 21 leader/09 'a', UNIMARC 100 $a/26-29 "50")
+};
+
+// Whether the record declares UTF-8: MARC 21 by leader position 9 ('a'), UNIMARC by a character
+// set code "50" (ISO 10646) in 100 $a positions 26-27 or 28-29.
+bool declares_utf8(const Record &record, Flavour flavour);
+
+// The bytes decide where they contradict the declaration. Counted over the field data: bytes
+// that are not valid UTF-8, and characters that are not valid GBK. Valid UTF-8 is read as UTF-8
+// when the record declares it or holds any non-ASCII byte (GBK text of any length is almost
+// never valid UTF-8); otherwise the character set with fewer invalid characters wins, a tie
+// going to UTF-8 only when declared. So a CNMARC record that writes "50" over GBK text is GBK,
+// and a UTF-8 record with one broken byte stays UTF-8.
+CharsetChoice choose_charset(const Record &record, Flavour flavour);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// `raw` (in `from`) as text in `to`. Bytes invalid in `from` become U+FFFD in UTF-8 (one per bad
+// UTF-8 byte; see gbk::decode for GBK) and '?' in GBK; a character GBK lacks becomes '?'. GBK to
+// GBK and valid UTF-8 to UTF-8 return the bytes unchanged. Zero bytes are kept.
+Text convert_text(std::string_view raw, Charset from, Charset to);
+
+} // namespace lorvane::marc

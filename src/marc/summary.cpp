@@ -1,0 +1,106 @@
+#include "marc/summary.h"
+
+#include <initializer_list>
+
+#include "marc/flavour.h"
+
+namespace lorvane::marc {
+namespace {
+
+// A value without the ISBD punctuation and spaces that end it.
+std::string_view without_trailing_punctuation(std::string_view value)
+{
+    const std::size_t last = value.find_last_not_of(" /:;,=");
+    return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
+}
+
+// Values of `code` joined by `separator`, each without trailing punctuation.
+std::string joined(const Record &record, const Field &field, char code, std::string_view separator)
+{
+    std::string text;
+    for (const std::string_view value : record.values(field, code)) {
+        const std::string_view part = without_trailing_punctuation(value);
+        if (part.empty())
+            continue;
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+// Parts joined with their separators, empty parts left out (no separator for them either).
+std::string composed(std::initializer_list<std::pair<std::string_view, std::string>> parts)
+{
+    std::string text;
+    for (const auto &[separator, part] : parts) {
+        if (part.empty())
+            continue;
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+struct RawSummary {
+    std::string isbn, title, publication, price;
+};
+
+RawSummary unimarc_summary(const Record &record)
+{
+    RawSummary raw;
+    if (const Field *isbn = record.find("010")) {
+        raw.isbn = record.first_value(*isbn, 'a');
+        raw.price = record.first_value(*isbn, 'd');
+    }
+    if (const Field *title = record.find("200"))
+        raw.title = composed({{"", joined(record, *title, 'a', " ; ")},
+                              {" : ", joined(record, *title, 'e', " : ")},
+                              {" / ", joined(record, *title, 'f', " ; ")}});
+    const Field *publication = record.find("210");
+    if (publication == nullptr)
+        publication = record.find("214");
+    if (publication != nullptr)
+        raw.publication =
+            composed({{"", joined(record, *publication, 'c', " ; ")}, {", ", joined(record, *publication, 'd', ", ")}});
+    return raw;
+}
+
+RawSummary marc21_summary(const Record &record)
+{
+    RawSummary raw;
+    if (const Field *isbn = record.find("020")) {
+        raw.isbn = record.first_value(*isbn, 'a');
+        raw.price = record.first_value(*isbn, 'c');
+    }
+    if (const Field *title = record.find("245"))
+        raw.title = composed({{"", joined(record, *title, 'a', " ; ")},
+                              {" : ", joined(record, *title, 'b', " : ")},
+                              {" / ", joined(record, *title, 'c', " ; ")}});
+    const Field *publication = nullptr;
+    for (const Field &field : record.fields)
+        if (field.tag == "264" && field.indicators.size() == 2 && field.indicators[1] == '1') {
+            publication = &field;
+            break;
+        }
+    if (publication == nullptr)
+        publication = record.find("260");
+    if (publication != nullptr)
+        raw.publication =
+            composed({{"", joined(record, *publication, 'b', " ; ")}, {", ", joined(record, *publication, 'c', ", ")}});
+    return raw;
+}
+
+} // namespace
+
+Summary summarize(const Record &record, Charset form)
+{
+    const Flavour flavour = detect_flavour(record);
+    const Charset charset = choose_charset(record, flavour).charset;
+    const RawSummary raw = flavour == Flavour::Unimarc ? unimarc_summary(record) : marc21_summary(record);
+    return {convert_text(raw.isbn, charset, form), convert_text(raw.title, charset, form),
+            convert_text(raw.publication, charset, form), convert_text(raw.price, charset, form)};
+}
+
+} // namespace lorvane::marc
