@@ -1,0 +1,51 @@
+// The record layer's ISO 2709 reader on one cell's bytes, then everything built on what it read:
+// flavour, character set, summary and mnemonic form in both GBK and UTF-8.
+#include "fuzz/fuzz_input.h"
+#include "marc/flavour.h"
+#include "marc/iso2709_reader.h"
+#include "marc/mnemonic.h"
+#include "marc/record_charset.h"
+#include "marc/summary.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace lorvane::marc;
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const auto inside = [&bytes](std::string_view part) {
+        return part.empty() ||
+               (part.data() >= bytes.data() && part.data() + part.size() <= bytes.data() + bytes.size());
+    };
+
+    const ParsedRecord parsed = parse_record(bytes);
+    const Record &record = parsed.record;
+    lorvane::fuzz::check(inside(record.leader) && record.leader.size() <= kLeaderSize, "the leader is in the input");
+    lorvane::fuzz::check(parsed.problems.size() <= kMaxProblems + 1, "problems are capped");
+    lorvane::fuzz::check(!bytes.empty() || parsed.damaged(), "empty input is damaged");
+    std::size_t subfields = 0;
+    for (const Field &field : record.fields) {
+        lorvane::fuzz::check(inside(field.tag) && field.tag.size() == 3, "a tag is three bytes of the input");
+        lorvane::fuzz::check(inside(field.indicators) && inside(field.data), "a field is a part of the input");
+        lorvane::fuzz::check(field.indicators.size() <= 2, "at most two indicators");
+        lorvane::fuzz::check(!field.control || field.subfield_count == 0, "control fields have no subfields");
+        for (const Subfield &subfield : record.subfields(field))
+            lorvane::fuzz::check(inside(subfield.value) && subfield.value.data() >= field.data.data(),
+                                 "a subfield is a part of its field");
+        subfields += field.subfield_count;
+    }
+    lorvane::fuzz::check(subfields == record.all_subfields.size(), "every subfield belongs to one field");
+
+    const Summary utf8 = summarize(record, Charset::Utf8);
+    for (const std::string &part : {utf8.isbn, utf8.title, utf8.publication, utf8.price})
+        lorvane::fuzz::check(is_valid_utf8(part), "the UTF-8 summary is valid UTF-8");
+    summarize(record, Charset::Gbk);
+    for (const Charset form : {Charset::Utf8, Charset::Gbk}) {
+        const std::vector<lorvane::Text> lines = mnemonic_lines(record, form);
+        lorvane::fuzz::check(lines.size() == record.fields.size() + 1, "one line per field and the leader");
+        for (const lorvane::Text &line : lines) {
+            for (const char c : line)
+                lorvane::fuzz::check(static_cast<unsigned char>(c) >= 0x20, "a mnemonic line holds no control byte");
+            lorvane::fuzz::check(form == Charset::Gbk || is_valid_utf8(line), "UTF-8 lines are valid UTF-8");
+        }
+    }
+    return 0;
+}
