@@ -35,7 +35,8 @@ std::vector<Text> mnemonic_lines(const Record &record, Charset form)
     append_escaped(line, record.leader, true);
     lines.push_back(convert_text(line, charset, form));
     for (const Field &field : record.fields) {
-        line = "=";
+        line.clear();
+        line.push_back('=');
         append_escaped(line, field.tag, false);
         line += "  ";
         if (field.control) {
