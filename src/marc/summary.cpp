@@ -43,6 +43,16 @@ std::string composed(std::initializer_list<std::pair<std::string_view, std::stri
     return text;
 }
 
+// The first value of `code` in any field `tag` (a first 020 may hold only a cancelled $z).
+std::string_view first_in_any(const Record &record, std::string_view tag, char code)
+{
+    for (const Field &field : record.fields)
+        if (field.tag == tag)
+            if (const std::string_view value = record.first_value(field, code); !value.empty())
+                return value;
+    return {};
+}
+
 struct RawSummary {
     std::string isbn, title, publication, price;
 };
@@ -50,10 +60,8 @@ struct RawSummary {
 RawSummary unimarc_summary(const Record &record)
 {
     RawSummary raw;
-    if (const Field *isbn = record.find("010")) {
-        raw.isbn = record.first_value(*isbn, 'a');
-        raw.price = record.first_value(*isbn, 'd');
-    }
+    raw.isbn = first_in_any(record, "010", 'a');
+    raw.price = first_in_any(record, "010", 'd');
     if (const Field *title = record.find("200"))
         raw.title = composed({{"", joined(record, *title, 'a', " ; ")},
                               {" : ", joined(record, *title, 'e', " : ")},
@@ -70,10 +78,8 @@ RawSummary unimarc_summary(const Record &record)
 RawSummary marc21_summary(const Record &record)
 {
     RawSummary raw;
-    if (const Field *isbn = record.find("020")) {
-        raw.isbn = record.first_value(*isbn, 'a');
-        raw.price = record.first_value(*isbn, 'c');
-    }
+    raw.isbn = first_in_any(record, "020", 'a');
+    raw.price = first_in_any(record, "020", 'c');
     if (const Field *title = record.find("245"))
         raw.title = composed({{"", joined(record, *title, 'a', " ; ")},
                               {" : ", joined(record, *title, 'b', " : ")},

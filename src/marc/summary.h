@@ -8,10 +8,10 @@
 namespace lorvane::marc {
 
 struct Summary {
-    Text isbn;        // UNIMARC 010 $a, MARC 21 020 $a (the first one), as written
+    Text isbn;        // UNIMARC 010 $a, MARC 21 020 $a (the first of any such field), as written
     Text title;       // "title : other title / responsibility"
     Text publication; // "publisher, date"
-    Text price;       // UNIMARC 010 $d, MARC 21 020 $c
+    Text price;       // UNIMARC 010 $d, MARC 21 020 $c (likewise)
 };
 
 // The summary of `record` in `form` (GBK for the list, UTF-8 for files), its flavour and

@@ -293,5 +293,21 @@ TEST(Mnemonic, EscapesWhatWouldBreakALine)
                                                            "=200  1\\$aUS{dollar} 5{0D}{0A}next\r\n");
 }
 
+TEST(Summary, IsbnAndPriceComeFromTheFirstFieldThatHoldsThem)
+{
+    const std::string bytes = build("00000cam a2200000   4500", {{"020", "  \x1F"
+                                                                         "z7500000000"},
+                                                                 {"020", "  \x1F"
+                                                                         "a9787500000001\x1F"
+                                                                         "cCNY 30.00"},
+                                                                 {"245", "10\x1F"
+                                                                         "aTitle."}});
+    const ParsedRecord parsed = parse_record(bytes);
+    const Summary summary = summarize(parsed.record, Charset::Utf8);
+    EXPECT_EQ(summary.isbn, "9787500000001");
+    EXPECT_EQ(summary.price, "CNY 30.00");
+    EXPECT_EQ(summary.title, "Title.");
+}
+
 } // namespace
 } // namespace lorvane::marc
