@@ -1,0 +1,21 @@
+#pragma once
+// The list-wide facts a restore needs besides the rows.
+#include <array>
+#include <optional>
+
+#include "text/text.h"
+#include "worklist/row_types.h"
+
+namespace lorvane {
+
+struct ListFacts {
+    int catalogue = 1;                     // the catalogue chosen (lx, 1 to 4)
+    int thread_limit = 20;                 // the limit of parallel lookups
+    std::optional<int> sort_column;        // the column of the last sort, if any
+    bool sort_descending = false;          // its direction
+    bool check_sort_descending = false;    // the check-mark sort's direction (ColumnHeader)
+    std::array<Text, kColumnCount> titles; // the header titles as shown, arrows included
+    friend bool operator==(const ListFacts &, const ListFacts &) = default;
+};
+
+} // namespace lorvane

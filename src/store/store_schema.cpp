@@ -1,0 +1,84 @@
+#include "store/store_schema.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <string>
+
+namespace lorvane {
+namespace {
+
+// kSteps[n] takes a file from version n to n + 1. Version 2 appends its step here.
+constexpr std::array<const char *, kStoreSchemaVersion> kSteps = {
+    // 0 -> 1
+    "CREATE TABLE rows(key INTEGER PRIMARY KEY,"
+    " c0 BLOB, c1 BLOB, c2 BLOB, c3 BLOB, c4 BLOB, c5 BLOB, c6 BLOB, c7 BLOB, c8 BLOB,"
+    " c9 BLOB, c10 BLOB, c11 BLOB, c12 BLOB, c13 BLOB, c14 BLOB, c15 BLOB, c16 BLOB, c17 BLOB);"
+    "CREATE TABLE places(key INTEGER PRIMARY KEY, pos INTEGER NOT NULL, checked INTEGER NOT NULL);"
+    "CREATE INDEX places_by_pos ON places(pos);"
+    "CREATE TABLE facts(name TEXT PRIMARY KEY, value BLOB);",
+};
+
+// What the code of this version reads and writes; preparing it fails on any other shape.
+constexpr const char *kExpected[] = {
+    "SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17 FROM rows",
+    "SELECT key, pos, checked FROM places",
+    "SELECT name, value FROM facts",
+};
+
+void check_current_tables(sqlite::Database &db)
+{
+    for (const char *query : kExpected) {
+        try {
+            sqlite::Statement check(db, query);
+        } catch (const sqlite::Error &error) {
+            if (error.primary() != SQLITE_ERROR)
+                throw;
+            throw sqlite::Error(SQLITE_CORRUPT, std::string("wrong schema: ") + error.what());
+        }
+    }
+}
+
+} // namespace
+
+SchemaState migrate_store_schema(sqlite::Database &db)
+{
+    const std::int64_t version = db.scalar("PRAGMA user_version");
+    if (version > kStoreSchemaVersion)
+        return SchemaState::Newer;
+    if (version < 0)
+        throw sqlite::Error(SQLITE_CORRUPT, "negative schema version");
+    for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step) {
+        db.exec("BEGIN");
+        try {
+            db.exec(kSteps[step]);
+            db.exec(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
+            db.exec("COMMIT");
+        } catch (const sqlite::Error &error) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            // A step that does not fit the file (a table of that name already there) means the
+            // file is not what its version says.
+            if (error.primary() == SQLITE_ERROR)
+                throw sqlite::Error(SQLITE_CORRUPT, std::string("wrong schema: ") + error.what());
+            throw;
+        }
+    }
+    check_current_tables(db);
+    return SchemaState::Ready;
+}
+
+SchemaState check_store_schema(sqlite::Database &db)
+{
+    const std::int64_t version = db.scalar("PRAGMA user_version");
+    if (version > kStoreSchemaVersion)
+        return SchemaState::Newer;
+    if (version < 0)
+        throw sqlite::Error(SQLITE_CORRUPT, "negative schema version");
+    if (version == 0 && db.scalar("SELECT count(*) FROM sqlite_master") != 0)
+        throw sqlite::Error(SQLITE_CORRUPT, "wrong schema: tables without a version");
+    if (version == kStoreSchemaVersion)
+        check_current_tables(db);
+    return SchemaState::Ready;
+}
+
+} // namespace lorvane

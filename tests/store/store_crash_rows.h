@@ -1,0 +1,27 @@
+#pragma once
+// The rows the crash test's child writes, known to both sides.
+#include <cstddef>
+#include <string>
+
+#include "text/text.h"
+
+namespace lorvane::test {
+
+inline constexpr std::size_t kCrashRows = 3000;
+
+inline Text crash_rows_import()
+{
+    Text lines;
+    for (std::size_t i = 0; i < kCrashRows; ++i)
+        lines += "97875" + std::to_string(4000000 + i) + "\r\n";
+    return lines;
+}
+
+inline Text crash_record(std::size_t row, std::size_t round)
+{
+    return "\x1F"
+           "arow " +
+           std::to_string(row) + " round " + std::to_string(round) + "\x1E\x1D";
+}
+
+} // namespace lorvane::test

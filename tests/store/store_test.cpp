@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "store/store_paths.h"
+#include "store/work_list_store.h"
+#include "store_test_support.h"
+#include "support/test_paths.h"
+#include "worklist/column_sort.h"
+#include "worklist/columns.h"
+#include "worklist/result_list.h"
+
+namespace lorvane {
+namespace {
+
+using test::FailureLog;
+using test::options_for;
+using test::restore_from;
+using test::rows_of;
+using test::RowValue;
+
+// GBK text followed by every byte a record or a careless file brings: a zero byte, 0xFF, the
+// MARC separators and a lead byte with nothing after it.
+Text awkward_cell(int row, int column)
+{
+    return "\xD6\xD0\xCE\xC4" + std::to_string(row) + "/" + std::to_string(column) +
+           std::string("\x00\xFF\x1D\x1E\x1F\x81", 6);
+}
+
+void write_file(const std::filesystem::path &file, const std::string &bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+// Runs statements on a database file through SQLite directly, as another program would.
+void make_database(const std::filesystem::path &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+ListFacts sample_facts()
+{
+    ListFacts facts;
+    facts.catalogue = 3;
+    facts.thread_limit = 7;
+    facts.sort_column = 1;
+    facts.sort_descending = true;
+    facts.check_sort_descending = true;
+    for (int c = 0; c < kColumnCount; ++c)
+        facts.titles[static_cast<std::size_t>(c)] = Text(column_infos()[static_cast<std::size_t>(c)].title);
+    facts.titles[1] += kArrowDown;
+    return facts;
+}
+
+// Everything the list holds comes back byte for byte: cells with stray bytes in every column,
+// marks, the order after a sort, deletions, edits and results, also from a second session
+// that changed restored rows.
+TEST(StoreRoundTrip, RestoresEveryByteMarkAndPlaceAcrossSessions)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    std::vector<RowValue> expected;
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        store.attach(list);
+        list.set_observer(&store.observer());
+        Text lines;
+        for (int i = 0; i < 40; ++i)
+            lines += "97875" + std::to_string(1000000 + i) + "\xD6\xD0\r\n";
+        ASSERT_EQ(list.append_imported_lines(lines), 40u);
+        const std::vector<RowId> ids = list.row_ids();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            std::vector<Text> texts;
+            std::vector<CellWrite> writes;
+            for (int c = 2; c < kColumnCount; ++c)
+                texts.push_back(awkward_cell(static_cast<int>(i), c));
+            for (int c = 2; c < kColumnCount; ++c)
+                writes.push_back({c, texts[static_cast<std::size_t>(c - 2)]});
+            ASSERT_TRUE(list.set_cells_by_id(ids[i], writes));
+        }
+        ASSERT_TRUE(store.flush());
+
+        list.set_checked(3, true);
+        list.set_checked_range({10, 5}, true);
+        list.set_cell(7, 1, awkward_cell(7, 1));
+        list.set_cell(8, 0, std::string("\x00", 1));
+        sort_rows_by_value(list, 1, KeyKind::Textual, false);
+        list.remove_row(*list.id_at(0));
+        list.remove_row(*list.id_at(5));
+        list.append_row({{0, "41"}, {1, awkward_cell(41, 1)}, {5, awkward_cell(41, 5)}}, true);
+        list.set_cell(2, 17, "");
+        store.set_facts(sample_facts());
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+        expected = rows_of(list);
+    }
+    ASSERT_EQ(expected.size(), 39u);
+
+    const auto before_restore = std::chrono::system_clock::now();
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        const RestoredList restored = store.restore(list);
+        EXPECT_EQ(restored.rows, expected.size());
+        EXPECT_EQ(rows_of(list), expected);
+        ASSERT_TRUE(restored.facts.has_value());
+        EXPECT_EQ(*restored.facts, sample_facts());
+        ASSERT_TRUE(restored.saved_at.has_value());
+        EXPECT_LE(*restored.saved_at, before_restore);
+        EXPECT_GT(*restored.saved_at, before_restore - std::chrono::minutes(1));
+
+        store.attach(list);
+        list.set_observer(&store.observer());
+        list.set_cell(0, 5, awkward_cell(100, 5));
+        list.remove_row(*list.id_at(1));
+        list.invert_checks();
+        list.append_imported_lines("9787500000999\r\n");
+        sort_rows_by_check_mark(list, true);
+        list.set_cell(list.size() - 1, 3, awkward_cell(101, 3));
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+        expected = rows_of(list);
+    }
+    ResultList list;
+    EXPECT_EQ(restore_from(file, list).rows, expected.size());
+    EXPECT_EQ(rows_of(list), expected);
+}
+
+// "Start a new list" and a store that was not restored both make the file hold the list as it
+// is now, not the rows of the session before.
+TEST(StoreRoundTrip, NewListReplacesTheKeptRows)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    {
+        ResultList list;
+        list.append_imported_lines("A\r\nB\r\nC\r\n");
+        WorkListStore store(options_for(file));
+        store.attach(list); // not restored: the file starts over from what the list holds
+        ASSERT_TRUE(store.flush());
+    }
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        ASSERT_EQ(store.restore(list).rows, 3u);
+        store.attach(list);
+        list.set_observer(&store.observer());
+        store.start_new_list();
+        list.clear();
+        list.append_imported_lines("X\r\nY\r\n");
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+    }
+    ResultList list;
+    ASSERT_EQ(restore_from(file, list).rows, 2u);
+    EXPECT_EQ(list.cell(0, 0), "1");
+    EXPECT_EQ(list.cell(0, 1), "X");
+    EXPECT_EQ(list.cell(1, 1), "Y");
+}
+
+// A file that is not a database, or whose tables are not ours, is moved aside (never deleted)
+// and a fresh store starts; a file from a newer program is left as it is.
+TEST(StoreFailures, DamagedOrForeignFiles)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> make;
+        StoreFailure failure;
+        bool moved;
+        bool keeping;
+    };
+    const Case cases[] = {
+        {"garbage", [](const auto &f) { write_file(f, std::string(5000, '\xFF') + std::string(3, '\0')); },
+         StoreFailure::Damaged, true, true},
+        {"cut header", [](const auto &f) { write_file(f, std::string("SQLite format 3\0", 16) + "\x10\x00\x01\x01"); },
+         StoreFailure::Damaged, true, true},
+        {"wrong tables", [](const auto &f) { make_database(f, "CREATE TABLE rows(x); PRAGMA user_version = 1;"); },
+         StoreFailure::Damaged, true, true},
+        {"foreign tables at version 0", [](const auto &f) { make_database(f, "CREATE TABLE places(a, b);"); },
+         StoreFailure::Damaged, true, true},
+        {"newer program", [](const auto &f) { make_database(f, "CREATE TABLE t(x); PRAGMA user_version = 9;"); },
+         StoreFailure::CannotOpen, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder folder;
+        const auto file = folder / "worklist.sqlite3";
+        c.make(file);
+        const std::string original = test::read_file_bytes(file);
+        FailureLog log;
+        ResultList list;
+        {
+            WorkListStore store(options_for(file, &log));
+            EXPECT_EQ(store.keeping(), c.keeping);
+            EXPECT_EQ(store.failure(), c.failure);
+            const auto moved = store.moved_aside();
+            EXPECT_EQ(moved.has_value(), c.moved);
+            if (moved) {
+                EXPECT_TRUE(test::read_file_bytes(*moved) == original);
+                EXPECT_EQ(moved->filename().string().rfind("worklist.sqlite3.damaged-", 0), 0u) << *moved;
+            } else {
+                EXPECT_TRUE(test::read_file_bytes(file) == original);
+            }
+            EXPECT_EQ(store.restore(list).rows, 0u);
+            store.attach(list);
+            list.set_observer(&store.observer());
+            list.append_row({{1, "9787500000011"}}, true);
+            EXPECT_EQ(store.flush(), c.keeping);
+            list.set_observer(nullptr);
+        }
+        ASSERT_EQ(log.heard().size(), 1u);
+        EXPECT_EQ(log.heard()[0].first, c.failure);
+        EXPECT_EQ(log.heard()[0].second, store_failure_text(c.failure));
+        EXPECT_FALSE(log.heard()[0].second.empty());
+        EXPECT_EQ(list.size(), 1u);
+        if (c.keeping) {
+            ResultList again;
+            EXPECT_EQ(restore_from(file, again).rows, 1u);
+        }
+    }
+}
+
+// A second program instance on the same file finds it locked: it says so once, keeps its list
+// in memory, and the first instance goes on writing.
+TEST(StoreFailures, SecondInstanceFindsTheStoreLocked)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    ResultList first_list;
+    auto first = std::make_unique<WorkListStore>(options_for(file));
+    first->attach(first_list);
+    first_list.set_observer(&first->observer());
+    first_list.append_row({{1, "first"}});
+    ASSERT_TRUE(first->flush());
+
+    FailureLog log;
+    ResultList second_list;
+    {
+        WorkListStore second(options_for(file, &log));
+        EXPECT_FALSE(second.keeping());
+        EXPECT_FALSE(second.moved_aside().has_value());
+        EXPECT_EQ(second.restore(second_list).rows, 0u);
+        second.attach(second_list);
+        second_list.set_observer(&second.observer());
+        second_list.append_row({{1, "second"}});
+        EXPECT_FALSE(second.flush());
+        second_list.set_observer(nullptr);
+    }
+    ASSERT_EQ(log.heard().size(), 1u);
+    EXPECT_EQ(log.heard()[0].first, StoreFailure::Locked);
+    EXPECT_EQ(log.heard()[0].second, store_failure_text(StoreFailure::Locked));
+    EXPECT_EQ(second_list.size(), 1u);
+
+    first_list.append_row({{1, "first again"}});
+    ASSERT_TRUE(first->flush());
+    first_list.set_observer(nullptr);
+    const std::vector<RowValue> expected = rows_of(first_list);
+    first.reset();
+    ResultList restored;
+    EXPECT_EQ(restore_from(file, restored).rows, 2u);
+    EXPECT_EQ(rows_of(restored), expected);
+}
+
+// Opening in a folder the program may not write into: cannot open, said once, the list works
+// in memory. Returns what went wrong, empty when all is as expected.
+std::string open_in_read_only_folder(const std::filesystem::path &folder)
+{
+    FailureLog log;
+    WorkListStore store(options_for(folder / "worklist.sqlite3", &log));
+    ResultList list;
+    store.attach(list);
+    list.set_observer(&store.observer());
+    list.append_row({{1, "kept in memory"}});
+    const bool flushed = store.flush();
+    list.set_observer(nullptr);
+    const auto heard = log.heard();
+    if (store.keeping() || flushed)
+        return "the store claims to keep the list";
+    if (heard.size() != 1 || heard[0].first != StoreFailure::CannotOpen ||
+        heard[0].second != store_failure_text(StoreFailure::CannotOpen))
+        return "expected one cannot-open report, heard " + std::to_string(heard.size());
+    if (list.size() != 1 || list.cell(0, 1) != "kept in memory")
+        return "the list lost its row";
+    if (std::filesystem::exists(folder / "worklist.sqlite3"))
+        return "a file appeared in the read-only folder";
+    return {};
+}
+
+TEST(StoreFailures, ReadOnlyFolderKeepsTheListInMemory)
+{
+    test::TemporaryFolder folder;
+    const auto read_only = folder / "read-only";
+    std::filesystem::create_directory(read_only);
+    if (geteuid() != 0) {
+        std::filesystem::permissions(read_only,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const std::string problem = open_in_read_only_folder(read_only);
+        std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
+        EXPECT_EQ(problem, "");
+        return;
+    }
+    // The superuser writes anywhere: the check runs in a child that has given that up.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_ends[0]);
+        std::string problem;
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            problem = "cannot give up the superuser's rights";
+        else
+            problem = open_in_read_only_folder(read_only);
+        const ssize_t written = write(pipe_ends[1], problem.data(), problem.size());
+        _exit(written == static_cast<ssize_t>(problem.size()) ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    std::string problem;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        problem.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(problem, "");
+}
+
+// A file that cannot grow (a size limit in pages stands for a full disk): reported once, no row
+// in memory lost, later changes quiet; the file keeps its last whole commit.
+TEST(StoreFailures, FullDiskIsReportedOnceAndLosesNothingInMemory)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    FailureLog log;
+    ResultList list;
+    std::vector<RowValue> expected;
+    {
+        StoreOptions options = options_for(file, &log);
+        options.max_page_count = 64;
+        options.rows_per_batch = 50;
+        WorkListStore store(options);
+        ASSERT_TRUE(store.keeping());
+        store.attach(list);
+        list.set_observer(&store.observer());
+        Text lines;
+        for (int i = 0; i < 1000; ++i)
+            lines += "97875" + std::to_string(2000000 + i) + "\r\n";
+        list.append_imported_lines(lines);
+        const std::vector<RowId> ids = list.row_ids();
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            list.set_cells_by_id(ids[i],
+                                 {{3, "\xC3\xFC\xD6\xD0"}, {5, std::string(1000, 'r') + awkward_cell(int(i), 5)}});
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.keeping());
+        list.set_checked(0, true);
+        list.remove_row(ids[1]);
+        list.set_cell(0, 5, "later");
+        EXPECT_FALSE(store.flush());
+        list.set_observer(nullptr);
+        expected = rows_of(list);
+    }
+    ASSERT_EQ(log.heard().size(), 1u);
+    EXPECT_EQ(log.heard()[0].first, StoreFailure::DiskFull);
+    EXPECT_EQ(log.heard()[0].second, store_failure_text(StoreFailure::DiskFull));
+    ASSERT_EQ(list.size(), 999u);
+    EXPECT_EQ(rows_of(list), expected);
+    EXPECT_EQ(list.cell(998, 5), std::string(1000, 'r') + awkward_cell(999, 5));
+
+    FailureLog reopen_log;
+    WorkListStore reopened(options_for(file, &reopen_log));
+    ResultList restored;
+    const std::size_t kept = reopened.restore(restored).rows;
+    EXPECT_TRUE(reopen_log.heard().empty());
+    EXPECT_LT(kept, 1000u);
+    for (std::size_t i = 0; i < kept; ++i)
+        EXPECT_EQ(restored.cell(i, 1), "97875" + std::to_string(2000000 + i));
+}
+
+struct Environment {
+    explicit Environment(const char *name) : name_(name)
+    {
+        if (const char *value = std::getenv(name))
+            saved_ = value;
+    }
+    ~Environment()
+    {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    const char *name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(StorePaths, DefaultFileFollowsXdgDataHomeAndIsPrivate)
+{
+    Environment data_home("XDG_DATA_HOME");
+    Environment home("HOME");
+    test::TemporaryFolder folder;
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("HOME", (folder / "home").c_str(), 1);
+    EXPECT_EQ(default_store_path(), folder / "data" / "lorvane" / "worklist.sqlite3");
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(default_store_path(), folder / "home" / ".local" / "share" / "lorvane" / "worklist.sqlite3");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(default_store_path(), folder / "home" / ".local" / "share" / "lorvane" / "worklist.sqlite3");
+    unsetenv("HOME");
+    EXPECT_FALSE(default_store_path().has_value());
+
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const auto file = *default_store_path();
+    const mode_t old_mask = umask(0);
+    {
+        WorkListStore store(options_for(file));
+        ResultList list;
+        store.attach(list);
+        list.set_observer(&store.observer());
+        list.append_row({{1, "x"}});
+        EXPECT_TRUE(store.flush());
+        list.set_observer(nullptr);
+        struct stat info {};
+        ASSERT_EQ(stat(file.parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const std::string journal = file.string() + "-wal";
+        ASSERT_EQ(stat(journal.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    umask(old_mask);
+}
+
+TEST(StorePaths, RestoredStatusText)
+{
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 13;
+    when.tm_hour = 10;
+    when.tm_min = 56;
+    when.tm_isdst = -1;
+    const auto saved_at = std::chrono::system_clock::from_time_t(std::mktime(&when));
+    // 已恢复上次的列表：1234 条（12-13 10:56）
+    EXPECT_EQ(status_restored(1234, saved_at),
+              "\xD2\xD1\xBB\xD6\xB8\xB4\xC9\xCF\xB4\xCE\xB5\xC4\xC1\xD0\xB1\xED\xA3\xBA"
+              "1234 \xCC\xF5\xA3\xA8"
+              "12-13 10:56\xA3\xA9");
+}
+
+} // namespace
+} // namespace lorvane
