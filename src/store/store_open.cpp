@@ -113,6 +113,8 @@ StoreFailure WorkListStore::open_file()
         }
         db_->exec("PRAGMA journal_mode = WAL");
         db_->exec("PRAGMA synchronous = NORMAL");
+        db_->exec("PRAGMA cache_size = -65536");
+        db_->exec("PRAGMA wal_autocheckpoint = 16384");
         if (options_.max_page_count > 0)
             db_->exec(("PRAGMA max_page_count = " + std::to_string(options_.max_page_count)).c_str());
         db_->exec("BEGIN EXCLUSIVE; COMMIT");
