@@ -77,6 +77,8 @@ WorkListStore::WorkListStore(StoreOptions options)
         std::lock_guard lock(mutex_);
         keeping_ = db_ != nullptr;
     }
+    // Heard from the start, so a change made between restore() and attach() is not missed.
+    listener_->active = db_ != nullptr;
     if (failure != StoreFailure::None)
         report(failure);
 }
@@ -283,6 +285,7 @@ RestoredList WorkListStore::restore(ResultList &list)
             std::lock_guard lock(mutex_);
             keeping_ = db_ != nullptr;
         }
+        listener_->active = db_ != nullptr;
         report(failure);
         return {};
     }

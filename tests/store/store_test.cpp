@@ -122,8 +122,10 @@ TEST(StoreRoundTrip, RestoresEveryByteMarkAndPlaceAcrossSessions)
         EXPECT_LE(*restored.saved_at, before_restore);
         EXPECT_GT(*restored.saved_at, before_restore - std::chrono::minutes(1));
 
-        store.attach(list);
+        // A change between the restore and attach() counts too.
         list.set_observer(&store.observer());
+        list.set_cell(2, 4, awkward_cell(102, 4));
+        store.attach(list);
         list.set_cell(0, 5, awkward_cell(100, 5));
         list.remove_row(*list.id_at(1));
         list.invert_checks();
