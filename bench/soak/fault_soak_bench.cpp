@@ -6,7 +6,7 @@
 // Then, from the list and what the watch heard (soak_watch.h):
 //   soak_misplaced_records  rows holding a record, written after their ISBN last changed, that is
 //                           not the record of that ISBN (010 $a against the ISBN as the lookup
-//                           sends it);
+//                           sends it), checked after every run and at the end;
 //   soak_erased_hits        failing re-lookups that left a hit row without its record;
 //   soak_active_after       places still taken once the engine is idle;
 //   soak_broken_exports     exports that are not whole ISO 2709 records each followed by CR LF;
@@ -14,6 +14,7 @@
 // Exit status 1 when a figure misses its goal or fewer lookups were made.
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 #include "query/lookup_request.h"
@@ -37,15 +38,19 @@ constexpr double kFaultRate = 0.06; // each of five kinds: 30 % in all
 
 struct RecordCheck {
     std::size_t with_record = 0;
-    std::size_t misplaced = 0;
+    std::set<RowId> misplaced_rows;
+    std::size_t misplaced = 0;                 // distinct rows, over every check
     std::size_t predating_edit = 0;            // written before the ISBN was edited
     std::size_t predating_edit_other_book = 0; // of those, another book's record
 };
 
-// Every row with a record: is it the record of the ISBN the row holds now?
-RecordCheck check_records(const ResultList &list, const soak::SoakWatch &watch)
+// Every row with a record: is it the record of the ISBN the row holds now? Adds to `check`
+// (its counts of rows with records and of older records are those of this check).
+void check_records(const ResultList &list, const soak::SoakWatch &watch, RecordCheck &check)
 {
-    RecordCheck check;
+    check.with_record = 0;
+    check.predating_edit = 0;
+    check.predating_edit_other_book = 0;
     for (RowId id : list.row_ids()) {
         const std::optional<ResultRow> row = list.row_by_id(id);
         if (!row || row->cells[column::kMarc].empty())
@@ -58,10 +63,10 @@ RecordCheck check_records(const ResultList &list, const soak::SoakWatch &watch)
             ++check.predating_edit;
             check.predating_edit_other_book += same_book ? 0 : 1;
         } else if (!same_book) {
-            ++check.misplaced;
+            check.misplaced_rows.insert(id);
         }
     }
-    return check;
+    check.misplaced = check.misplaced_rows.size();
 }
 
 double megabytes(long long bytes)
@@ -114,11 +119,21 @@ int main()
     watch.reset_counts();
     const long long rss_before = soak::trimmed_resident_bytes();
 
+    RecordCheck records;
+    std::size_t checks = 0;
+    std::size_t checked_records = 0;
+    driver.after_each_run = [&] {
+        check_records(list, watch, records);
+        ++checks;
+        checked_records += records.with_record;
+    };
     driver.import_books(0, kRows);
     const double seconds = bench::seconds_of([&] { driver.run(kLookups, kBudget); });
     const bool idle = engine.wait_idle(std::chrono::seconds(60));
     const std::size_t active_after = engine.active_lookups();
-    const RecordCheck records = check_records(list, watch);
+    check_records(list, watch, records);
+    ++checks;
+    checked_records += records.with_record;
     const soak::LookupCounts lookups = watch.counts();
     const soak::DriverCounts &ops = driver.counts();
 
@@ -137,6 +152,7 @@ int main()
                 "%zu catalogue switches, %zu pauses (%zu held a lookup), %zu exports of %zu records\n",
                 ops.edits, ops.edits_while_held, ops.sorts, ops.rows_deleted, ops.imports, ops.catalogue_switches,
                 ops.pauses, ops.pauses_that_held, ops.exports, ops.exported_records);
+    std::printf("records checked: %zu in %zu checks (after each run and at the end)\n", checked_records, checks);
     std::printf("rows whose record was written before their ISBN was edited (the user's change, not counted): "
                 "%zu, %zu of them another book's\n",
                 records.predating_edit, records.predating_edit_other_book);

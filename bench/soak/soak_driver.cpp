@@ -63,17 +63,22 @@ void SoakDriver::import_books(std::size_t first_book, std::size_t rows)
 void SoakDriver::run(std::size_t lookups, std::chrono::seconds budget)
 {
     const auto start = Clock::now();
-    one_run(RunKind::QueryAll); // hits first, so that later failures have records to erase
+    const auto run_and_check = [this](RunKind kind) {
+        one_run(kind);
+        if (after_each_run)
+            after_each_run();
+    };
+    run_and_check(RunKind::QueryAll); // hits first, so that later failures have records to erase
     while (!counts_.stuck && watch_.counts().sent < lookups && Clock::now() - start < budget) {
         const double draw = uniform();
         if (draw < 0.3)
-            one_run(RunKind::QueryAll);
+            run_and_check(RunKind::QueryAll);
         else if (draw < 0.55)
-            one_run(RunKind::FourCatalogues);
+            run_and_check(RunKind::FourCatalogues);
         else if (draw < 0.8)
-            one_run(RunKind::Misses);
+            run_and_check(RunKind::Misses);
         else
-            one_run(RunKind::Selected);
+            run_and_check(RunKind::Selected);
         if (uniform() < 0.5)
             export_checked();
         if (list_.size() < rows_per_import_ / 2)

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -62,6 +63,10 @@ public:
     void run(std::size_t lookups, std::chrono::seconds budget);
 
     const DriverCounts &counts() const { return counts_; }
+
+    // Called after each run, once the engine is idle and before anything else changes the list:
+    // the soak checks the rows there, not only at the end (a re-import may have emptied them).
+    std::function<void()> after_each_run;
 
 private:
     enum class RunKind { QueryAll, FourCatalogues, Misses, Selected };

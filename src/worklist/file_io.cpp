@@ -114,7 +114,12 @@ std::string temporary_name(const std::string &target_name, long pid, unsigned co
     std::size_t keep = std::min(target_name.size(), kNameMax - 1 - tail.size());
     while (keep > 0 && keep < target_name.size() && (static_cast<unsigned char>(target_name[keep]) & 0xC0) == 0x80)
         --keep;
-    return "." + target_name.substr(0, keep) + tail;
+    std::string name;
+    name.reserve(1 + keep + tail.size());
+    name.push_back('.');
+    name.append(target_name, 0, keep);
+    name.append(tail);
+    return name;
 }
 
 bool all_digits(std::string_view text)
