@@ -10,9 +10,11 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // A crafted header can announce a picture of any size; hold Qt to a captcha's scale so an
-    // allocation limit, not the fuzzer's memory limit, refuses a giant one.
-    QImageReader::setAllocationLimit(64);
+    // A crafted header can announce a picture of any size, and decoding and re-encoding millions
+    // of pixels takes seconds per input. 8 MB (two million pixels) is still far beyond a
+    // captcha and keeps the fuzzer at hundreds of inputs a second; the program keeps Qt's own
+    // limit.
+    QImageReader::setAllocationLimit(8);
     return 0;
 }
 

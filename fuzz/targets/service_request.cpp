@@ -44,6 +44,9 @@ std::string exchange(std::string_view request)
     std::string received;
     char buffer[16384];
     std::size_t sent = 0;
+    // Nothing to send: end the sending side at once, or the service waits out its keep-alive.
+    if (request.empty())
+        ::shutdown(fd, SHUT_WR);
     bool reading = true;
     while (reading) {
         pollfd wait{fd, POLLIN, 0};

@@ -35,9 +35,15 @@ const FormatInfo *format_info(int format)
     return format >= 1 && format <= 5 ? &kFormats[static_cast<std::size_t>(format - 1)] : nullptr;
 }
 
+// GIF keeps width and height in 16 bits; libgd writes a larger side cut to its low 16 bits.
+constexpr int kGifMaxSide = 0xFFFF;
+
 // Qt reads GIF but cannot write it; libgd writes it (reducing the colours to a palette).
 std::optional<Bytes> encode_gif(const QImage &source)
 {
+    if (source.width() > kGifMaxSide || source.height() > kGifMaxSide) {
+        return std::nullopt;
+    }
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     gdImagePtr picture = gdImageCreateTrueColor(image.width(), image.height());
     if (picture == nullptr) {

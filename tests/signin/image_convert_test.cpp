@@ -67,6 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, ImageFormats,
                                            FormatCase{3, ".gif", "gif"}, FormatCase{4, ".tiff", "tiff"},
                                            FormatCase{5, ".png", "png"}));
 
+// GIF and JPEG keep a picture's sides in 16 bits: a picture too wide for the format must fail
+// rather than give a file whose size no reader agrees with (libgd wrote GIF sides cut to 16 bits).
+TEST(ConvertImageBytes, APictureTooWideForTheFormatFailsOrKeepsItsSize)
+{
+    QImage wide(70000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "PNG"));
+    const Bytes source(png.constData(), static_cast<std::size_t>(png.size()));
+    for (int code = kImageBmp; code <= kImagePng; ++code) {
+        SCOPED_TRACE(image_extension(code));
+        Bytes output;
+        if (convert_image_bytes(source, code, {}, &output)) {
+            EXPECT_EQ(decode(output).size(), QSize(70000, 2));
+        }
+    }
+}
+
 TEST(ConvertImageBytes, RefusesWhatItCannotEncodeAndLeavesTheOutputAlone)
 {
     Bytes output = "untouched";
