@@ -4,8 +4,11 @@
 // may write "@SESSION@" for the id of a live captcha session (captcha code 1234), so that the
 // sign-in can get past the captcha check.
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,9 +33,30 @@ std::unique_ptr<lorvane::service::CatalogueService> service;
 std::string session;
 Clock::time_point session_time;
 
+// Keeps libFuzzer's time-out alarm (SIGALRM, every few seconds) away from this thread while it
+// talks to the service, so no call here is cut short by EINTR; the service's threads still take
+// the alarm, so a real hang is still reported.
+class AlarmBlocked {
+public:
+    AlarmBlocked()
+    {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, &previous_);
+    }
+    ~AlarmBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    AlarmBlocked(const AlarmBlocked &) = delete;
+    AlarmBlocked &operator=(const AlarmBlocked &) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 // Sends `request`, ends the sending side, and returns everything until the service closes.
 std::string exchange(std::string_view request)
 {
+    const AlarmBlocked quiet;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     lorvane::fuzz::check(fd >= 0, "a socket");
     sockaddr_in address{};
@@ -53,9 +77,13 @@ std::string exchange(std::string_view request)
         if (sent < request.size())
             wait.events |= POLLOUT;
         const int ready = ::poll(&wait, 1, kAnswerLimitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
         lorvane::fuzz::check(ready > 0, "the service answers or closes the connection in time");
         if ((wait.revents & POLLOUT) != 0) {
             const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0) {
                 sent = request.size(); // the service closed early: read what it said
             } else {
@@ -66,6 +94,8 @@ std::string exchange(std::string_view request)
         }
         if ((wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 reading = false;
             else
