@@ -122,7 +122,8 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
                 return line;
             }
             o.threads = *count;
-        } else if (name == "--marc" || name == "--isbn" || name == "--misses" || name == "--report") {
+        } else if (name == "--marc" || name == "--isbn" || name == "--misses" || name == "--report" ||
+                   name == "--store") {
             if (value->empty()) {
                 line.error = name + " needs a file name";
                 return line;
@@ -130,7 +131,8 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
             auto &target = name == "--marc"     ? o.marc_file
                            : name == "--isbn"   ? o.isbn_out
                            : name == "--misses" ? o.misses_file
-                                                : o.report_file;
+                           : name == "--report" ? o.report_file
+                                                : o.store_file;
             target = std::filesystem::path(*value);
         } else {
             line.error = "unknown option '" + name + "'";
@@ -162,6 +164,9 @@ std::string usage_text(const std::string &default_service)
            "  --isbn FILE          ISBN lines of the hit rows\n"
            "  --misses FILE        ISBN lines of the miss rows (未命中 and 长度不符)\n"
            "  --report FILE        one line per row: number, ISBN line, verdict, lx (tab-separated, GBK)\n"
+           "  --store FILE         keep the list and its results in FILE (SQLite) as they arrive; run\n"
+           "                       again with the same FILE and ISBN file after a crash or a kill, and\n"
+           "                       only the rows without a verdict are looked up again\n"
            "  --help               this text\n"
            "\n"
            "Exit status: 0 every row got a verdict or 长度不符; 3 some lookups failed (empty verdict in\n"

@@ -20,6 +20,7 @@ struct LookupOptions {
     std::optional<std::filesystem::path> isbn_out;    // ISBN lines of the hit rows
     std::optional<std::filesystem::path> misses_file; // ISBN lines of the miss rows
     std::optional<std::filesystem::path> report_file; // one tab-separated line per row
+    std::optional<std::filesystem::path> store_file;  // the kept list: a killed run resumes from it
 };
 
 struct CommandLine {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "cli/kept_run.h"
 #include "cli/progress_text.h"
 #include "cli/run_observer.h"
 #include "query/query_engine.h"
@@ -69,6 +70,39 @@ struct Output {
     bool hits; // the hit rows, else the miss rows
 };
 
+void run_afresh(QueryEngine &engine, const LookupOptions &options)
+{
+    engine.set_catalogue(options.catalogue);
+    if (options.all_catalogues)
+        engine.four_catalogue_run();
+    else
+        engine.start_query_all();
+    engine.wait_idle();
+}
+
+// A killed run taken up again: the rows without a verdict are asked in the run's first
+// catalogue, and a four-catalogue run then goes on with its miss passes from the one it had
+// reached, so rows that already have their answer are not asked again.
+void resume_run(QueryEngine &engine, ResultList &list, const LookupOptions &options, const KeptRun &kept,
+                std::FILE *err)
+{
+    const std::size_t unanswered = check_unanswered_rows(list);
+    std::fprintf(err, "lorvane-cli: resuming the kept list: %zu of %zu rows to look up\n", unanswered, list.size());
+    if (unanswered > 0) {
+        engine.set_catalogue(options.all_catalogues ? DatabaseKind::Acquisitions : options.catalogue);
+        engine.query_selected();
+        engine.wait_idle();
+    }
+    if (!options.all_catalogues)
+        return;
+    for (const DatabaseKind catalogue : {DatabaseKind::Calis, DatabaseKind::NationalLibrary, DatabaseKind::History}) {
+        if (lx_of(catalogue) < lx_of(kept.kept_catalogue()))
+            continue;
+        engine.query_misses(catalogue);
+        engine.wait_idle();
+    }
+}
+
 } // namespace
 
 int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
@@ -79,7 +113,14 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
         return exit_status::kUsage;
     }
     ResultList list;
-    const ImportOutcome imported = import_isbn_bytes(list, std::move(bytes));
+    std::unique_ptr<KeptRun> kept;
+    if (options.store_file)
+        kept = std::make_unique<KeptRun>(*options.store_file, err);
+    ImportOutcome imported;
+    if (kept)
+        imported.rows = kept->load(list, *bytes);
+    if (imported.rows == 0)
+        imported = import_isbn_bytes(list, std::move(bytes));
     if (imported.rows == 0) {
         std::fprintf(err, "lorvane-cli: %s: %s (the file is empty or begins with a zero byte)\n",
                      shown(options.isbn_file).c_str(), gbk_to_utf8(imported.message.text).c_str());
@@ -88,14 +129,19 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
 
     const auto start = std::chrono::steady_clock::now();
     RunObserver observer(err, live, options.all_catalogues);
+    if (kept) {
+        observer.set_catalogue_listener(
+            [&kept, &options](DatabaseKind catalogue) { kept->note_catalogue(catalogue, options.threads); });
+        if (!kept->resumed())
+            kept->note_catalogue(options.all_catalogues ? DatabaseKind::Acquisitions : options.catalogue,
+                                 options.threads);
+    }
     {
         QueryEngine engine(list, settings_for(options), &observer);
-        engine.set_catalogue(options.catalogue);
-        if (options.all_catalogues)
-            engine.four_catalogue_run();
+        if (kept && kept->resumed())
+            resume_run(engine, list, options, *kept, err);
         else
-            engine.start_query_all();
-        engine.wait_idle();
+            run_afresh(engine, options);
     }
     observer.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -119,6 +165,9 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
         std::fprintf(err, "lorvane-cli: cannot write %s\n", shown(*options.report_file).c_str());
         written = false;
     }
+
+    if (kept)
+        kept->finish();
 
     RunSummary summary;
     summary.rows = list.size();

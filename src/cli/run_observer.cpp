@@ -51,6 +51,12 @@ void RunObserver::lookup_finished(const LookupReport &report)
     draw_locked(false);
 }
 
+void RunObserver::catalogue_changed(DatabaseKind catalogue)
+{
+    if (catalogue_listener_)
+        catalogue_listener_(catalogue);
+}
+
 void RunObserver::draw_locked(bool force)
 {
     if (!live_)

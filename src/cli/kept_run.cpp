@@ -1,0 +1,93 @@
+#include "cli/kept_run.h"
+
+#include "text/encoding.h"
+#include "worklist/import.h"
+#include "worklist/row_types.h"
+
+namespace lorvane::cli {
+namespace {
+
+// The rows an import of the same input gives: number and ISBN line, in order.
+bool same_rows(const ResultList &kept, const ResultList &imported)
+{
+    if (kept.size() != imported.size())
+        return false;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (const int column : {column::kNumber, column::kIsbn}) {
+            if (kept.cell(i, column) != imported.cell(i, column))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+KeptRun::KeptRun(const std::filesystem::path &path, std::FILE *err) : err_(err)
+{
+    StoreOptions options;
+    options.file = path;
+    const std::string shown = path.string();
+    options.on_failure = [err, shown](StoreFailure, const Text &reason) {
+        std::fprintf(err, "lorvane-cli: the list is not kept in '%s': %s\n", shown.c_str(),
+                     gbk_to_utf8(reason).c_str());
+    };
+    store_ = std::make_unique<WorkListStore>(std::move(options));
+}
+
+KeptRun::~KeptRun()
+{
+    finish();
+}
+
+std::size_t KeptRun::load(ResultList &list, Bytes input)
+{
+    const RestoredList restored = store_->restore(list);
+    if (restored.rows > 0) {
+        ResultList imported;
+        import_isbn_bytes(imported, input);
+        if (same_rows(list, imported)) {
+            resumed_ = true;
+            if (restored.facts)
+                kept_catalogue_ = database_kind_from_lx(restored.facts->catalogue).value_or(kept_catalogue_);
+        } else {
+            std::fprintf(err_, "lorvane-cli: the kept list holds other rows; it starts over with this file\n");
+            list.clear();
+        }
+    }
+    std::size_t rows = list.size();
+    if (!resumed_)
+        rows = import_isbn_bytes(list, std::move(input)).rows;
+    if (rows == 0)
+        return 0;
+    list_ = &list;
+    store_->attach(list);
+    list.set_observer(&store_->observer());
+    if (!resumed_ && restored.rows > 0)
+        store_->start_new_list();
+    return rows;
+}
+
+void KeptRun::note_catalogue(DatabaseKind catalogue, int thread_limit)
+{
+    ListFacts facts;
+    facts.catalogue = lx_of(catalogue);
+    facts.thread_limit = thread_limit;
+    store_->set_facts(facts);
+}
+
+void KeptRun::finish()
+{
+    if (!list_)
+        return;
+    store_->detach();
+    list_->set_observer(nullptr);
+    list_ = nullptr;
+}
+
+std::size_t check_unanswered_rows(ResultList &list)
+{
+    return list.check_exactly_where(column::kResult, [](std::string_view verdict) { return verdict.empty(); });
+}
+
+} // namespace lorvane::cli

@@ -1,0 +1,170 @@
+// lorvane-cli --store: a run killed with SIGKILL and started again with the same kept list and
+// input asks the service only for the rows that had no verdict, and ends with the same files as
+// a run that was never interrupted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <httplib.h>
+#include <mutex>
+
+#include "cli_process.h"
+#include "service/catalogue.h"
+#include "service/demo_data.h"
+#include "store/work_list_store.h"
+#include "support/running_service.h"
+#include "support/test_paths.h"
+#include "worklist/row_types.h"
+
+namespace lorvane {
+namespace {
+
+// Counts the lookups the service is asked for; after `answer_first` of them, holds every further
+// one until released (the run is then killed while they are out).
+class CountingService {
+public:
+    explicit CountingService(std::size_t answer_first = SIZE_MAX)
+    {
+        service::ServiceOptions options;
+        options.request_arrived = [this, answer_first](const httplib::Request &request) {
+            if (request.path != "/marc_t.asp")
+                return;
+            if (++lookups_ <= answer_first)
+                return;
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return released; });
+        };
+        service_ = std::make_unique<test::RunningService>(std::move(options));
+    }
+    ~CountingService() { release(); }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released = true;
+        }
+        released_.notify_all();
+    }
+    std::string url() const { return service_->base_url(); }
+    std::size_t lookups() const { return lookups_; }
+    const service::Catalogue &catalogue(int lx) { return service_->service().catalogue(lx); }
+
+private:
+    std::atomic<std::size_t> lookups_{0};
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool released = false;
+    std::unique_ptr<test::RunningService> service_; // last: goes first, before the counters
+};
+
+std::string input_lines()
+{
+    const service::DemoData &demo = service::demo_data();
+    std::string text;
+    for (std::size_t i = 0; i < 8; ++i) {
+        text += demo.in_first[i] + "\r\n";
+        text += demo.in_none[i] + "\r\n";
+        text += demo.only_in_second[i] + "\r\n";
+    }
+    text += "12345\r\n"; // 长度不符: never sent
+    return text;
+}
+
+std::size_t answered_rows(const std::filesystem::path &file)
+{
+    StoreOptions options;
+    options.file = file;
+    WorkListStore store(options);
+    ResultList list;
+    store.restore(list);
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        answered += list.cell(i, column::kResult).empty() ? 0 : 1;
+    return answered;
+}
+
+struct ResumeCase {
+    const char *name;
+    std::vector<std::string> mode;
+};
+
+class CliStoreResume : public testing::TestWithParam<ResumeCase> {
+protected:
+    test::ProcessResult lookup(const std::string &url, const std::string &marc, int timeout_seconds = 120)
+    {
+        std::vector<std::string> arguments = {"lookup", "in.txt",  "--service",    url,      "--threads",
+                                              "4",      "--store", "kept.sqlite3", "--marc", marc};
+        arguments.insert(arguments.end(), GetParam().mode.begin(), GetParam().mode.end());
+        return test::run_process(LORVANE_CLI_EXECUTABLE, arguments, folder_.path().string(), timeout_seconds);
+    }
+    std::string read(const std::string &name) const { return test::read_file_bytes(folder_ / name); }
+
+    test::TemporaryFolder folder_;
+};
+
+TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
+{
+    std::ofstream(folder_ / "in.txt", std::ios::binary) << input_lines();
+
+    // The lookups an uninterrupted run asks for, and its records.
+    std::size_t uninterrupted = 0;
+    {
+        CountingService service;
+        const auto clean = lookup(service.url(), "clean.iso");
+        ASSERT_EQ(clean.exit_status, 0) << clean.err;
+        uninterrupted = service.lookups();
+    }
+    std::filesystem::remove(folder_ / "kept.sqlite3");
+
+    // Killed with SIGKILL (run_process's time limit) while held lookups are out; the twelve
+    // answered ones were written long before.
+    constexpr std::size_t kAnswered = 12;
+    {
+        CountingService service(kAnswered);
+        const auto killed = lookup(service.url(), "killed.iso", 3);
+        EXPECT_EQ(killed.exit_status, -1) << killed.err;
+        service.release();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "killed.iso"));
+    ASSERT_EQ(answered_rows(folder_ / "kept.sqlite3"), kAnswered);
+
+    CountingService service;
+    const auto resumed = lookup(service.url(), "resumed.iso");
+    ASSERT_EQ(resumed.exit_status, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("resuming the kept list"), std::string::npos) << resumed.err;
+    EXPECT_EQ(service.lookups(), uninterrupted - kAnswered);
+    EXPECT_EQ(read("resumed.iso"), read("clean.iso"));
+    EXPECT_FALSE(read("clean.iso").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CliStoreResume,
+                         testing::Values(ResumeCase{"OneCatalogue", {}},
+                                         ResumeCase{"FourCatalogues", {"--all-catalogues"}}),
+                         [](const auto &run) { return std::string(run.param.name); });
+
+TEST(CliStore, AnotherInputStartsTheKeptListOver)
+{
+    test::TemporaryFolder folder;
+    const service::DemoData &demo = service::demo_data();
+    const auto run = [&folder](const std::string &url, const std::string &lines) {
+        std::ofstream(folder / "in.txt", std::ios::binary) << lines;
+        return test::run_process(LORVANE_CLI_EXECUTABLE,
+                                 {"lookup", "in.txt", "--service", url, "--store", "kept.sqlite3", "--marc", "out.iso"},
+                                 folder.path().string());
+    };
+    CountingService service;
+    ASSERT_EQ(run(service.url(), demo.in_first[0] + "\r\n" + demo.in_first[1] + "\r\n").exit_status, 0);
+    const auto other = run(service.url(), demo.in_first[2] + "\r\n" + demo.in_first[1] + "\r\n");
+    ASSERT_EQ(other.exit_status, 0) << other.err;
+    EXPECT_NE(other.err.find("starts over"), std::string::npos) << other.err;
+    EXPECT_EQ(service.lookups(), 4u);
+    const service::Catalogue &first = service.catalogue(1);
+    EXPECT_EQ(test::read_file_bytes(folder / "out.iso"),
+              *first.find(demo.in_first[2]) + "\r\n" + *first.find(demo.in_first[1]) + "\r\n");
+    EXPECT_EQ(answered_rows(folder / "kept.sqlite3"), 2u);
+}
+
+} // namespace
+} // namespace lorvane
