@@ -25,6 +25,9 @@ bool run_batch(EngineCore &core, BatchKind kind, const std::shared_ptr<PassTrack
 // select_misses, the catalogue turned on, the short pause (not for 采访库), the query-selected kind.
 bool run_query_misses(EngineCore &core, DatabaseKind catalogue);
 
+// select_failed, then the query-selected kind in the selected catalogue.
+bool run_query_failed(EngineCore &core);
+
 // Every row in 采访库, then for Calis库, 国图库 and 历史库 in turn: select the misses, turn the
 // catalogue on, query the checked rows; finally the text with `MissCount` of the last selection.
 // Between passes it waits until the rows of the pass are written (see QuerySettings), so that no

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "net/http_failure.h"
 #include "text/percent_codec.h"
 #include "text/text_between.h"
 
@@ -46,6 +47,17 @@ bool is_success_status(std::string_view status_text)
     // The status line's code comes first; the numbered failure texts start with 7xx.
     return status_text.size() >= 3 && status_text[0] == '2' && status_text[1] >= '0' && status_text[1] <= '9' &&
            status_text[2] >= '0' && status_text[2] <= '9' && (status_text.size() == 3 || status_text[3] == ' ');
+}
+
+Text lookup_failure_note(std::string_view status_text, bool body_complete)
+{
+    if (status_text.empty())
+        return Text(http_failure::kNoResponse);
+    if (!is_success_status(status_text))
+        return Text(status_text);
+    if (!body_complete)
+        return Text(http_failure::kRead);
+    return Text(kNoVerdictText);
 }
 
 } // namespace lorvane

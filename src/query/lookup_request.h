@@ -36,4 +36,13 @@ struct LookupReply {
 // Either part is empty when its markers are missing (case-sensitive, first occurrence).
 LookupReply parse_lookup_reply(std::string_view response);
 
+// 回复中无结果: a whole 2xx reply without a verdict (an error page, garbage).
+inline constexpr std::string_view kNoVerdictText = "\xBB\xD8\xB8\xB4\xD6\xD0\xCE\xDE\xBD\xE1\xB9\xFB";
+
+// Why a lookup that wrote no verdict failed, for column 10: the request's failure text
+// ('712 服务器未响应!'), the status line of a reply that is no success ('500 Internal Server
+// Error'), 713 读取数据失败! for a 2xx body that broke off (the request routine keeps the
+// status line then), and kNoVerdictText for a whole 2xx reply without a verdict.
+Text lookup_failure_note(std::string_view status_text, bool body_complete);
+
 } // namespace lorvane

@@ -1,11 +1,27 @@
 #include "query/lookup_worker.h"
 
+#include <array>
+
+#include "marc/iso2709_reader.h"
+#include "marc/summary.h"
 #include "net/api_http_request.h"
 #include "query/engine_core.h"
 #include "query/lookup_request.h"
 #include "worklist/result_classification.h"
 
 namespace lorvane::query_internal {
+namespace {
+
+// The list's title, publication and price of a record (GBK); all empty for no record. Read
+// before the row is locked: the write then only copies.
+marc::Summary record_columns(std::string_view record)
+{
+    if (record.empty())
+        return {};
+    return marc::summarize(marc::parse_record(record).record, marc::Charset::Gbk);
+}
+
+} // namespace
 
 LookupWorker::LookupWorker(EngineCore &core, RowId row, std::shared_ptr<LookupTicket> ticket)
     : core_(core), row_(row), ticket_(std::move(ticket))
@@ -52,8 +68,10 @@ void LookupWorker::run()
     const CellPredicate still_sent = [sent = *cell](std::string_view now) { return now == sent; };
     const std::optional<Text> isbn = lookup_isbn(*cell);
     if (!isbn) {
-        const CellWrite mark{column::kResult, kWrongLengthText};
-        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&mark, 1});
+        // Nothing was asked, so no failure stands for the row any more.
+        const CellWrite marks[] = {{column::kResult, kWrongLengthText}, {column::kFailure, {}}};
+        const std::size_t count = core_.settings().failure_notes ? 2 : 1;
+        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {marks, count});
         outcome.result = written ? LookupResult::WrongLength : LookupResult::Dropped;
         outcome.verdict = kWrongLengthText;
         report(outcome);
@@ -73,7 +91,8 @@ void LookupWorker::run()
 
     // Only a whole, successful reply with a verdict is an answer: a cut-off body may still hold
     // "<a>命中</a>" and half a record, and an error page holds none. Anything else leaves the
-    // row as it was, so a failed re-lookup never erases an earlier hit.
+    // row's answer as it was (at most its failure note changes), so a failed re-lookup never
+    // erases an earlier hit.
     const LookupReply reply = arguments.body_complete && is_success_status(arguments.status_text)
                                   ? parse_lookup_reply(response)
                                   : LookupReply{};
@@ -82,11 +101,28 @@ void LookupWorker::run()
         report(outcome);
         return;
     }
+    const QuerySettings &settings = core_.settings();
     if (reply.verdict.empty()) {
+        if (settings.failure_notes) {
+            const Text note = lookup_failure_note(arguments.status_text, arguments.body_complete);
+            const CellWrite write{column::kFailure, note};
+            list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&write, 1});
+        }
         outcome.result = list.contains(row_) ? LookupResult::Failed : LookupResult::Dropped;
     } else {
-        const CellWrite writes[] = {{column::kResult, reply.verdict}, {column::kMarc, reply.record}};
-        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, writes);
+        // The columns describe the record the row holds, so a later miss (no record) empties
+        // them along with it.
+        const marc::Summary summary = settings.bibliographic_columns ? record_columns(reply.record) : marc::Summary{};
+        std::array<CellWrite, 6> writes{{{column::kResult, reply.verdict}, {column::kMarc, reply.record}}};
+        std::size_t count = 2;
+        if (settings.bibliographic_columns) {
+            writes[count++] = {column::kTitle, summary.title};
+            writes[count++] = {column::kPublication, summary.publication};
+            writes[count++] = {column::kPrice, summary.price};
+        }
+        if (settings.failure_notes)
+            writes[count++] = {column::kFailure, {}};
+        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {writes.data(), count});
         outcome.result = written ? LookupResult::Answered : LookupResult::Dropped;
         outcome.verdict = reply.verdict;
     }

@@ -56,6 +56,10 @@ public:
     void query_selected();
     // 查询…未命中: select the misses, turn the catalogue on, pause (not for 采访库), query them.
     void query_misses(DatabaseKind catalogue);
+    // 重查失败: checks exactly the rows whose last lookup failed (a reason in column 10, written
+    // with QuerySettings::failure_notes), then looks them up in the selected catalogue as
+    // 查选中 does.
+    void query_failed();
     // 四库自动查询: all rows in 采访库, then the misses in Calis库, 国图库 and 历史库.
     void four_catalogue_run();
 

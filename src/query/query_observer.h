@@ -29,6 +29,7 @@ enum class RunKind {
     QuerySelected,  // 查选中
     QueryMisses,    // 查询…未命中: checks the misses, then looks them up
     FourCatalogues, // 四库自动查询: checks the misses again before each later pass
+    QueryFailed,    // 重查失败: checks the rows whose last lookup failed, then looks them up
 };
 
 struct BatchInfo {

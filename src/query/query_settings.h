@@ -28,6 +28,13 @@ struct QuerySettings {
     Milliseconds switch_pause{50};     // after a miss command turned a catalogue other than 采访库 on
     bool settle_between_passes = true; // the four-catalogue run waits for a pass's rows
     int request_timeout_seconds = 0;   // 0: the request's own default (30 s)
+    // A lookup that writes a record also writes its title, publication and price (columns 2, 4
+    // and 6) in the same step; off only to measure what that costs.
+    bool bibliographic_columns = true;
+    // A failed lookup writes its reason into column 10 and an answer (or 长度不符) empties it, so
+    // the failed rows can be seen and asked again. Off by default: a failed lookup then leaves
+    // its row exactly as it was, which the engine's earlier users rely on.
+    bool failure_notes = false;
 };
 
 } // namespace lorvane

@@ -54,6 +54,13 @@ Text select_misses(ResultList &list, const Text &stamp)
     return status_selected_misses(stamp, count);
 }
 
+Text select_failed(ResultList &list, const Text &stamp)
+{
+    const std::size_t count =
+        list.check_exactly_where(column::kFailure, [](std::string_view note) { return !note.empty(); });
+    return status_selected_failures(stamp, count);
+}
+
 Text delete_rows_by_stock_status(ResultList &list, const Text &stamp)
 {
     const std::size_t count = list.remove_rows_where(column::kStockStatus, [](std::string_view status) {

@@ -30,6 +30,10 @@ Text select_hits(ResultList &list, const Text &stamp = status_stamp());
 // miss count (`MissCount`) to their number; stamp + 选中未命中数据N条。
 Text select_misses(ResultList &list, const Text &stamp = status_stamp());
 
+// Checks exactly the rows whose last lookup failed (a reason in column 10);
+// stamp + 选中查询失败数据N条。
+Text select_failed(ResultList &list, const Text &stamp = status_stamp());
+
 // Clears every mark and deletes the rows whose stock status (column 9) contains 无货, 售光,
 // 电子书 or 获取ID出错; stamp + 删除完成，共删除N条数据！
 Text delete_rows_by_stock_status(ResultList &list, const Text &stamp = status_stamp());

@@ -21,11 +21,15 @@ inline constexpr int kColumnCount = 18;
 namespace column {
 inline constexpr int kNumber = 0;      // row number at import time
 inline constexpr int kIsbn = 1;        // the imported line
+inline constexpr int kTitle = 2;       // title and responsibility of the looked-up record
 inline constexpr int kResult = 3;      // the service's verdict
+inline constexpr int kPublication = 4; // publisher and date of the looked-up record
 inline constexpr int kMarc = 5;        // the MARC record
 inline constexpr int kPrice = 6;       // list price (a number column for sorting)
 inline constexpr int kStockStatus = 9; // read by the delete-by-stock-status command
+inline constexpr int kFailure = 10;    // why the row's last lookup got no answer; empty otherwise
 inline constexpr int kGift = 15;       // shown as the gift of the summary line
+inline constexpr int kIsbnNote = 16;   // what the import's ISBN check found wrong with the line
 } // namespace column
 
 // A set of columns: bit c stands for column c.

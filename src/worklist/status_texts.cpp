@@ -41,6 +41,13 @@ Text status_selected_misses(std::string_view stamp, std::size_t count)
                 "\xCC\xF5\xA1\xA3");
 }
 
+Text status_selected_failures(std::string_view stamp, std::size_t count)
+{
+    // 选中查询失败数据 … 条。
+    return join(stamp, "\xD1\xA1\xD6\xD0\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC\xCA\xFD\xBE\xDD", std::to_string(count),
+                "\xCC\xF5\xA1\xA3");
+}
+
 Text status_selected_hits(std::string_view stamp, std::size_t count)
 {
     // 选中命中数据 … 条。

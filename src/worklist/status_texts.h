@@ -12,11 +12,12 @@ namespace lorvane {
 // case), 国图库, 历史库; empty for any other value.
 Text catalogue_status_name(int lx);
 
-Text status_selected_misses(std::string_view stamp, std::size_t count);  // 选中未命中数据N条。
-Text status_selected_hits(std::string_view stamp, std::size_t count);    // 选中命中数据N条。
-Text status_deleted(std::string_view stamp);                             // 删除完成
-Text status_deleted_by_stock(std::string_view stamp, std::size_t count); // 删除完成，共删除N条数据！
-Text status_querying();                                                  // "   正在查询..." (no stamp)
+Text status_selected_misses(std::string_view stamp, std::size_t count);   // 选中未命中数据N条。
+Text status_selected_hits(std::string_view stamp, std::size_t count);     // 选中命中数据N条。
+Text status_selected_failures(std::string_view stamp, std::size_t count); // 选中查询失败数据N条。
+Text status_deleted(std::string_view stamp);                              // 删除完成
+Text status_deleted_by_stock(std::string_view stamp, std::size_t count);  // 删除完成，共删除N条数据！
+Text status_querying();                                                   // "   正在查询..." (no stamp)
 Text status_query_all_started(std::string_view stamp, std::string_view catalogue);  // 开始在X查询全部数据！
 Text status_query_all_finished(std::string_view stamp, std::string_view catalogue); // 在X查询全部数据结束！
 Text status_query_checked_started(std::string_view stamp, std::string_view catalogue);  // 开始在X查询选中数据

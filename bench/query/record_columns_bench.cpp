@@ -1,0 +1,61 @@
+// What filling the list's title, publication and price columns costs a run: 20,000 lookups at
+// the limit 20, no hold, a service that answers at once (6 in 10 hits with a record to read),
+// with the columns filled and without, in turns in the same process. The figure is the
+// throughput with the columns over the throughput without, the best run of each side.
+#include <algorithm>
+#include <cstdio>
+
+#include "bench_service.h"
+#include "query/query_engine.h"
+#include "support/figure.h"
+#include "worklist/result_classification.h"
+
+namespace {
+
+constexpr std::size_t kRows = 20'000;
+constexpr int kThreads = 20;
+constexpr int kRounds = 3;
+
+double lookups_per_second(const std::string &service_url, bool columns)
+{
+    using namespace lorvane;
+    ResultList list;
+    bench::fill_with_demo_isbns(list, kRows);
+    QuerySettings settings;
+    settings.service_url = service_url;
+    settings.thread_count_text = std::to_string(kThreads);
+    settings.hold = Milliseconds(0);
+    settings.end_wait = Milliseconds(0);
+    settings.bibliographic_columns = columns;
+    QueryEngine engine(list, settings);
+    const double seconds = bench::seconds_of([&] {
+        engine.start_query_all();
+        engine.wait_idle();
+    });
+    // A run whose rows did not get their columns measured nothing.
+    std::size_t titled = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        titled += is_hit(list.cell(i, column::kResult)) && !list.cell(i, column::kTitle).empty();
+    if (columns && titled == 0)
+        std::printf("no hit row got a title\n");
+    return static_cast<double>(kRows) / seconds;
+}
+
+} // namespace
+
+int main()
+{
+    using namespace lorvane;
+    const auto service = bench::start_demo_service(0);
+    double with = 0;
+    double without = 0;
+    // In turns, so that a busy moment of the machine does not land on one side only.
+    for (int round = 0; round < kRounds; ++round) {
+        without = std::max(without, lookups_per_second(service->base_url(), false));
+        with = std::max(with, lookups_per_second(service->base_url(), true));
+    }
+    std::printf("%zu lookups: with the record columns %.0f/s, without %.0f/s (best of %d each)\n", kRows, with, without,
+                kRounds);
+    bench::print_figure("lookup_with_columns_vs_without", with / without, ">=", 0.97);
+    return 0;
+}
