@@ -1,7 +1,9 @@
-// What filling the list's title, publication and price columns costs a run: 20,000 lookups at
-// the limit 20, no hold, a service that answers at once (6 in 10 hits with a record to read),
-// with the columns filled and without, in turns in the same process. The figure is the
-// throughput with the columns over the throughput without, the best run of each side.
+// What filling the list's title, publication and price columns costs a run: 8,000 lookups at
+// the limit 20, no hold, a service in this process that answers at once (6 in 10 hits with a
+// record to read), with the columns filled and without, in turns in the same process (which side
+// goes first alternates). The figure is the throughput with the columns over the throughput
+// without, the best of 7 runs of each side: on a busy machine the best run is the one least
+// disturbed.
 #include <algorithm>
 #include <cstdio>
 
@@ -12,9 +14,9 @@
 
 namespace {
 
-constexpr std::size_t kRows = 20'000;
+constexpr std::size_t kRows = 8'000;
 constexpr int kThreads = 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 double lookups_per_second(const std::string &service_url, bool columns)
 {
@@ -51,8 +53,10 @@ int main()
     double without = 0;
     // In turns, so that a busy moment of the machine does not land on one side only.
     for (int round = 0; round < kRounds; ++round) {
-        without = std::max(without, lookups_per_second(service->base_url(), false));
-        with = std::max(with, lookups_per_second(service->base_url(), true));
+        for (const bool columns : {round % 2 == 0, round % 2 != 0}) {
+            double &best = columns ? with : without;
+            best = std::max(best, lookups_per_second(service->base_url(), columns));
+        }
     }
     std::printf("%zu lookups: with the record columns %.0f/s, without %.0f/s (best of %d each)\n", kRows, with, without,
                 kRounds);

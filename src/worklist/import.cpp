@@ -1,6 +1,7 @@
 #include "worklist/import.h"
 
 #include "worklist/file_io.h"
+#include "worklist/isbn_check.h"
 
 namespace lorvane {
 
@@ -35,7 +36,7 @@ ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_byte
                            "\xD5\xE2\xD1\xF9\xCA\xC7\xB2\xBB\xB6\xD4\xB5\xC4\xC5\xB6"}; // 这样是不对的哦
         return outcome;
     }
-    outcome.rows = list.append_imported_lines(std::move(text));
+    outcome.rows = list.append_imported_lines(std::move(text), &isbn_note);
     outcome.message = {"\xCA\xFD\xBE\xDD\xB5\xBC\xC8\xEB\xCD\xEA\xB1\xCF!",
                        message_style::kInformation}; // 数据导入完毕!
     return outcome;

@@ -25,7 +25,8 @@ struct ImportOutcome {
 
 // Clears the list and fills it from the bytes of the chosen file (nullopt: none chosen): the
 // text is the bytes up to the first zero byte, cut into lines at CR LF (line_split.h), each line
-// a row with its number from 1 in column 0 and the line, untrimmed, in column 1.
+// a row with its number from 1 in column 0, the line, untrimmed, in column 1, and what the ISBN
+// check finds wrong with it in column 16 (isbn_check.h).
 ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_bytes);
 
 // The whole import after the confirmation: clears the list first (a cancelled dialog leaves it

@@ -247,11 +247,11 @@ RowId ResultList::append_row(std::span<const CellWrite> cells, bool checked)
     return id;
 }
 
-std::size_t ResultList::append_imported_lines(Text text)
+std::size_t ResultList::append_imported_lines(Text text, LineNote note)
 {
     std::lock_guard lock(mutex_);
     const std::size_t first = store_->size();
-    const std::size_t added = store_->append_lines(std::move(text));
+    const std::size_t added = store_->append_lines(std::move(text), note);
     if (observer_ && added != 0)
         observer_->rows_inserted({first, added});
     return added;

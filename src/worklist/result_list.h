@@ -106,8 +106,9 @@ public:
         return append_row(std::span<const CellWrite>(cells.begin(), cells.size()), checked);
     }
     // Appends one unchecked row per line of `text` as the import cuts it (import.h): column 0
-    // the line number from 1, column 1 the line. Returns the number of rows added.
-    std::size_t append_imported_lines(Text text);
+    // the line number from 1, column 1 the line, and with `note` column 16 reading as the note
+    // on the ISBN cell (row_store.h), all in the one step. Returns the number of rows added.
+    std::size_t append_imported_lines(Text text, LineNote note = nullptr);
     void clear();
     bool remove_row(RowId id);
     std::size_t remove_checked_rows(); // returns the number removed

@@ -63,7 +63,19 @@ std::string_view RowStore::cell(std::size_t index, int column, NumberText &scrat
         return write_number(row.number, scratch.digits, sizeof scratch.digits);
     if (column == column::kIsbn && row.line)
         return std::string_view(row.line, row.line_size);
+    return extra_cell(row, column);
+}
+
+std::string_view RowStore::extra_cell(const Row &row, int column) const
+{
+    if (column == column::kIsbnNote && row.line_note != 0)
+        return line_notes_[row.line_note - 1u](line_of(row));
     return cell_block::get(row.extra.get(), column);
+}
+
+std::string_view RowStore::line_of(const Row &row) const
+{
+    return row.line ? std::string_view(row.line, row.line_size) : cell_block::get(row.extra.get(), column::kIsbn);
 }
 
 RowStore::~RowStore()
@@ -85,7 +97,7 @@ void RowStore::for_each_cell(int column, const std::function<void(std::size_t, s
         else if (column == column::kIsbn && row.line)
             text = std::string_view(row.line, row.line_size);
         else
-            text = cell_block::get(row.extra.get(), column);
+            text = extra_cell(row, column);
         visit(position_[slot], text);
     }
 }
@@ -152,7 +164,7 @@ CellsSnapshot RowStore::checked_cells(int column) const
             snapshot.cells_.emplace_back(row.line, row.line_size);
             uses_lines = true;
         } else {
-            snapshot.cells_.push_back(cell_block::get(row.extra.get(), column));
+            snapshot.cells_.push_back(extra_cell(row, column));
         }
     }
     if (uses_lines)
@@ -172,6 +184,8 @@ ColumnMask RowStore::write(std::size_t index, std::span<const CellWrite> writes)
         return 0;
     if ((written & column_bit(column::kNumber)) != 0)
         row.number = 0;
+    if ((written & column_bit(column::kIsbnNote)) != 0)
+        row.line_note = 0;
     const bool line_replaced = (written & column_bit(column::kIsbn)) != 0 && row.line;
     if (line_replaced)
         drop_line(row);
@@ -192,7 +206,7 @@ RowId RowStore::append(std::span<const CellWrite> cells, bool checked)
     return id_at(order_.size() - 1);
 }
 
-std::size_t RowStore::append_lines(Text text)
+std::size_t RowStore::append_lines(Text text, LineNote note)
 {
     // Room for at least every line, without a counting pass; trimmed below if far too much.
     const std::size_t bound = crlf_line_bound(text);
@@ -202,6 +216,7 @@ std::size_t RowStore::append_lines(Text text)
         position_.reserve(position_.size() + bound);
     }
     auto owned = std::make_shared<const Text>(std::move(text));
+    const std::uint8_t code = note ? note_code(note) : 0;
     std::size_t number = 0;
     for_each_crlf_line(*owned, [&](std::string_view line) {
         ++number;
@@ -221,6 +236,7 @@ std::size_t RowStore::append_lines(Text text)
             const CellWrite write{column::kNumber, digits};
             row.extra = cell_block::with_writes(row.extra.get(), std::span<const CellWrite>(&write, 1));
         }
+        row.line_note = code;
     });
     if (number == 0)
         return 0;
@@ -247,6 +263,7 @@ void RowStore::clear()
         row.number = 0;
         retire(row.extra);
         row.checked = false;
+        row.line_note = 0;
         ++row.generation; // even: free
     }
     free_slot_ = kNoSlot;
@@ -329,6 +346,7 @@ void RowStore::free_slot(std::uint32_t slot)
     drop_line(row);
     retire(row.extra);
     row.checked = false;
+    row.line_note = 0;
     ++row.generation; // even: free; its old ids no longer match
     // A slot whose generations are used up is retired rather than ever repeating an id.
     if (row.generation >= kLastGeneration) {
@@ -352,6 +370,17 @@ void RowStore::retire(cell_block::Block &block)
     if (retired_ && !retired_->blocks.empty())
         retired_->blocks.clear();
     block.reset();
+}
+
+std::uint8_t RowStore::note_code(LineNote note)
+{
+    for (std::size_t i = 0; i < line_notes_.size(); ++i)
+        if (line_notes_[i] == note)
+            return static_cast<std::uint8_t>(i + 1);
+    if (line_notes_.size() == std::numeric_limits<std::uint8_t>::max())
+        return 0;
+    line_notes_.push_back(note);
+    return static_cast<std::uint8_t>(line_notes_.size());
 }
 
 void RowStore::drop_line(Row &row)

@@ -47,7 +47,10 @@ public:
     void set_checked(std::size_t index, bool value) { rows_[order_[index]].checked = value; }
 
     RowId append(std::span<const CellWrite> cells, bool checked);
-    std::size_t append_lines(Text text);
+    // One row per line. With `note`, column 16 of those rows reads as `note` of their ISBN cell
+    // (as it stands when read) until column 16 itself is written: a million noted lines cost
+    // neither memory nor import time.
+    std::size_t append_lines(Text text, LineNote note = nullptr);
     void clear();
 
     // Removes the rows whose flag is set in `doomed` (one per row) and returns the removed
@@ -66,15 +69,21 @@ private:
         cell_block::Block extra;      // every other non-empty cell
         std::uint32_t generation = 0; // odd while the slot holds a row
         bool checked = false;
+        std::uint8_t line_note = 0; // column 16: line_notes_[line_note - 1] of column 1; 0: see `extra`
     };
     static_assert(sizeof(Row) == 32, "a row should stay at 32 bytes");
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
     const Row &row_at(std::size_t index) const { return rows_[order_[index]]; }
+    // A cell kept in the row's block, or its import note.
+    std::string_view extra_cell(const Row &row, int column) const;
+    std::string_view line_of(const Row &row) const; // column 1
     Row &row_at(std::size_t index) { return rows_[order_[index]]; }
     std::uint32_t take_slot();
     void free_slot(std::uint32_t slot);
     void drop_line(Row &row);
+    // The code of a note function (1-255), 0 when the codes are used up.
+    std::uint8_t note_code(LineNote note);
     void retire(cell_block::Block &block);
     void compact_lines_if_mostly_dead();
 
@@ -84,6 +93,7 @@ private:
     std::uint32_t free_slot_ = kNoSlot;              // first of the free slots linked through `number`
     std::size_t bulk_free_ = 0;                      // slots from here to the end are free (all of them after a clear)
     std::vector<std::shared_ptr<const Text>> texts_; // imported texts the rows point into
+    std::vector<LineNote> line_notes_;               // the distinct note functions of the imports
     // Blocks let go while a snapshot may still point into them. `holders` counts the living
     // snapshots; the blocks are freed once it is back to 0.
     struct Retired {

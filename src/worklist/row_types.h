@@ -51,6 +51,11 @@ struct ResultRow {
     bool checked = false;
 };
 
+// A note on an imported line, shown in column 16 (column::kIsbnNote) of its row (empty: no
+// note). It must return constants and take a few nanoseconds: the row keeps only which function
+// it was imported with, and the note is worked out from the ISBN cell whenever it is read.
+using LineNote = std::string_view (*)(std::string_view line);
+
 // One cell to write. The text is only read during the call that takes it.
 struct CellWrite {
     int column = 0;
