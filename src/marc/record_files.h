@@ -1,0 +1,25 @@
+#pragma once
+// The records of several cells as one file, for the exports: a MARCXML collection and the
+// mnemonic text form. Both are UTF-8 whatever each record's own character set; damaged records
+// give what can be read of them, and empty cells are left out.
+#include <span>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace lorvane::marc {
+
+// The MARC 21 slim form (namespace http://www.loc.gov/MARC21/slim): an XML declaration, one
+// <collection>, and per record <record> with <leader>, <controlfield tag=""> and
+// <datafield tag="" ind1="" ind2=""> holding <subfield code="">. UNIMARC records take the same
+// elements. Lines end with LF, nesting is indented by two spaces. '&', '<', '>' and '"' are
+// escaped; characters XML 1.0 cannot hold (control bytes left by damage) become U+FFFD. Missing
+// indicators are blanks; text before a field's first subfield delimiter is a subfield with the
+// code ' '.
+Text marcxml_collection(std::span<const std::string_view> records);
+
+// Each record's mnemonic lines (mnemonic.h), CR LF after each line, and an empty line after
+// each record, as MarcEdit's .mrk files have them.
+Text mnemonic_file(std::span<const std::string_view> records);
+
+} // namespace lorvane::marc
