@@ -1,0 +1,79 @@
+#include "query/time_left.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace lorvane {
+namespace {
+
+constexpr std::string_view kDot = " \xA1\xA4 ";                                           // " · "
+constexpr std::string_view kRows = " \xD0\xD0";                                           // " 行"
+constexpr std::string_view kPerSecond = " \xD0\xD0/\xC3\xEB";                             // " 行/秒"
+constexpr std::string_view kAbout = "\xCA\xA3\xD3\xE0\xD4\xBC ";                          // "剩余约 "
+constexpr std::string_view kHours = " \xD0\xA1\xCA\xB1";                                  // " 小时"
+constexpr std::string_view kMinutes = " \xB7\xD6";                                        // " 分"
+constexpr std::string_view kSeconds = " \xC3\xEB";                                        // " 秒"
+constexpr std::string_view kDone = "\xD2\xD1\xCD\xEA\xB3\xC9";                            // 已完成
+constexpr std::string_view kUnknown = "\xCA\xA3\xD3\xE0\xCA\xB1\xBC\xE4\xCE\xB4\xD6\xAA"; // 剩余时间未知
+
+constexpr auto kShortestSpan = std::chrono::seconds(1);
+
+Text rate_text(double rate)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, rate < 10 ? "%.1f" : "%.0f", rate);
+    return digits;
+}
+
+Text duration_text(double seconds)
+{
+    // Far beyond any run; keeps the conversion defined.
+    const auto total = static_cast<long long>(std::ceil(std::min(seconds, 1e12)));
+    const long long hours = total / 3600;
+    const long long minutes = total / 60 % 60;
+    const long long rest = total % 60;
+    Text text(kAbout);
+    if (hours > 0)
+        return text + std::to_string(hours) + Text(kHours) + " " + std::to_string(minutes) + Text(kMinutes);
+    if (minutes > 0)
+        return text + std::to_string(minutes) + Text(kMinutes) + " " + std::to_string(rest) + Text(kSeconds);
+    return text + std::to_string(rest) + Text(kSeconds);
+}
+
+} // namespace
+
+Text time_left_text(std::size_t done, std::size_t total, double rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        rate = 0;
+    Text text = std::to_string(done) + "/" + std::to_string(total) + Text(kRows) + Text(kDot) + rate_text(rate) +
+                Text(kPerSecond) + Text(kDot);
+    if (done >= total)
+        return text + Text(kDone);
+    if (rate == 0)
+        return text + Text(kUnknown);
+    return text + duration_text(static_cast<double>(total - done) / rate);
+}
+
+void RateWindow::note(std::size_t done, Clock::time_point now)
+{
+    samples_.push_back({now, done});
+    // Keep one note older than the window, so the span covers the whole window.
+    while (samples_.size() > 2 && now - samples_[1].at >= window_)
+        samples_.pop_front();
+}
+
+double RateWindow::rate() const
+{
+    if (samples_.size() < 2)
+        return 0;
+    const Sample &first = samples_.front();
+    const Sample &last = samples_.back();
+    if (last.at - first.at < kShortestSpan || last.done < first.done)
+        return 0;
+    const double seconds = std::chrono::duration<double>(last.at - first.at).count();
+    return static_cast<double>(last.done - first.done) / seconds;
+}
+
+} // namespace lorvane
