@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace lorvane::gfx {
 namespace {
@@ -96,12 +98,76 @@ const Codec *codec_of(std::string_view format_id)
 // GIF keeps its sides in 16 bits.
 constexpr int kGifMaxSide = 0xFFFF;
 
+QByteArray gif_bytes(gdImagePtr picture)
+{
+    int size = 0;
+    void *data = gdImageGifPtr(picture, &size);
+    gdImageDestroy(picture);
+    if (data == nullptr) {
+        return {};
+    }
+    QByteArray out(static_cast<const char *>(data), size);
+    gdFree(data);
+    return out;
+}
+
+// A picture of at most 256 colours (each pixel opaque or fully transparent) keeps every colour
+// exactly in a palette; others go through libgd's colour reduction.
+std::optional<QByteArray> encode_gif_exact(const QImage &image)
+{
+    std::unordered_map<QRgb, int> palette;
+    bool transparent = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha == 0) {
+                transparent = true;
+            } else if (alpha != 255) {
+                return std::nullopt;
+            } else {
+                palette.emplace(line[x], 0);
+            }
+            if (palette.size() + (transparent ? 1 : 0) > 256) {
+                return std::nullopt;
+            }
+        }
+    }
+    gdImagePtr picture = gdImageCreate(image.width(), image.height());
+    if (picture == nullptr) {
+        return std::nullopt;
+    }
+    int clear = -1;
+    if (transparent) {
+        clear = gdImageColorAllocate(picture, 0, 0, 0);
+        gdImageColorTransparent(picture, clear);
+    }
+    for (auto &[colour, index] : palette) {
+        index = gdImageColorAllocate(picture, qRed(colour), qGreen(colour), qBlue(colour));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            gdImageSetPixel(picture, x, y, qAlpha(line[x]) == 0 ? clear : palette[line[x]]);
+        }
+    }
+    QByteArray out = gif_bytes(picture);
+    if (out.isEmpty()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 GfxStatus encode_gif(const QImage &source, QByteArray &out)
 {
     if (source.width() > kGifMaxSide || source.height() > kGifMaxSide) {
         return GfxStatus::ValueOverflow;
     }
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    if (auto exact = encode_gif_exact(image)) {
+        out = std::move(*exact);
+        return GfxStatus::Ok;
+    }
     gdImagePtr picture = gdImageCreateTrueColor(image.width(), image.height());
     if (picture == nullptr) {
         return GfxStatus::OutOfMemory;
@@ -116,15 +182,8 @@ GfxStatus encode_gif(const QImage &source, QByteArray &out)
             gdImageSetPixel(picture, x, y, gdTrueColorAlpha(qRed(p), qGreen(p), qBlue(p), 127 - qAlpha(p) / 2));
         }
     }
-    int size = 0;
-    void *data = gdImageGifPtr(picture, &size);
-    gdImageDestroy(picture);
-    if (data == nullptr) {
-        return GfxStatus::GenericError;
-    }
-    out = QByteArray(static_cast<const char *>(data), size);
-    gdFree(data);
-    return GfxStatus::Ok;
+    out = gif_bytes(picture);
+    return out.isEmpty() ? GfxStatus::GenericError : GfxStatus::Ok;
 }
 
 std::optional<std::uint32_t> long_value(const GfxEncoderParameter &parameter)

@@ -70,6 +70,11 @@ QRectF qt_rect_f(float x, float y, float w, float h)
 } // namespace
 
 GfxGraphics::GfxGraphics() = default;
+
+bool GfxGraphics::usable() const
+{
+    return native_ && native_->target != nullptr && native_->painter.isActive();
+}
 GfxGraphics::~GfxGraphics() = default;
 
 bool GfxGraphics::delete_object()
@@ -83,7 +88,7 @@ bool GfxGraphics::delete_object()
 
 bool GfxGraphics::flush()
 {
-    return native_ ? ok() : invalid(); // the raster painter draws at once
+    return usable() ? ok() : invalid(); // the raster painter draws at once
 }
 
 bool GfxGraphics::create(GfxImage &image)
@@ -120,7 +125,7 @@ bool GfxGraphics::create(QImage &target)
 
 bool GfxGraphics::rendering_origin(std::int32_t &x, std::int32_t &y) const
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     x = native_->rendering_origin.x();
@@ -130,7 +135,7 @@ bool GfxGraphics::rendering_origin(std::int32_t &x, std::int32_t &y) const
 
 bool GfxGraphics::set_rendering_origin(std::int32_t x, std::int32_t y)
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     native_->rendering_origin = QPoint(x, y);
@@ -141,7 +146,7 @@ bool GfxGraphics::set_rendering_origin(std::int32_t x, std::int32_t y)
 #define LORVANE_GFX_MODE(Type, getter, setter, field, low, high)                                                       \
     Type GfxGraphics::getter() const                                                                                   \
     {                                                                                                                  \
-        if (!native_) {                                                                                                \
+        if (!usable()) {                                                                                               \
             invalid();                                                                                                 \
             return Type{};                                                                                             \
         }                                                                                                              \
@@ -150,7 +155,7 @@ bool GfxGraphics::set_rendering_origin(std::int32_t x, std::int32_t y)
     }                                                                                                                  \
     bool GfxGraphics::setter(Type value)                                                                               \
     {                                                                                                                  \
-        if (!native_ || !in_range(value, low, high)) {                                                                 \
+        if (!usable() || !in_range(value, low, high)) {                                                                \
             return invalid();                                                                                          \
         }                                                                                                              \
         native_->field = value;                                                                                        \
@@ -168,7 +173,7 @@ LORVANE_GFX_MODE(PixelOffsetMode, pixel_offset_mode, set_pixel_offset_mode, pixe
 
 std::uint32_t GfxGraphics::text_contrast() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return 0;
     }
@@ -178,7 +183,7 @@ std::uint32_t GfxGraphics::text_contrast() const
 
 bool GfxGraphics::set_text_contrast(std::uint32_t contrast)
 {
-    if (!native_ || contrast > 12) {
+    if (!usable() || contrast > 12) {
         return invalid();
     }
     native_->text_contrast = contrast;
@@ -187,7 +192,7 @@ bool GfxGraphics::set_text_contrast(std::uint32_t contrast)
 
 GfxMatrix GfxGraphics::world_transform() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return {};
     }
@@ -197,7 +202,7 @@ GfxMatrix GfxGraphics::world_transform() const
 
 bool GfxGraphics::set_world_transform(const GfxMatrix &matrix)
 {
-    if (!native_ || !matrix.isInvertible()) {
+    if (!usable() || !matrix.isInvertible()) {
         return invalid();
     }
     native_->world = matrix;
@@ -212,7 +217,7 @@ bool GfxGraphics::reset_world_transform()
 
 bool GfxGraphics::multiply_world_transform(const GfxMatrix &matrix, MatrixOrder order)
 {
-    if (!native_ || !valid_order(order) || !matrix.isInvertible()) {
+    if (!usable() || !valid_order(order) || !matrix.isInvertible()) {
         return invalid();
     }
     combine_matrix(native_->world, matrix, order);
@@ -261,7 +266,7 @@ bool GfxGraphics::rotate_world_transform_at(float angle, float x, float y, Matri
 
 GfxUnit GfxGraphics::page_unit() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return GfxUnit::World;
     }
@@ -271,7 +276,7 @@ GfxUnit GfxGraphics::page_unit() const
 
 bool GfxGraphics::set_page_unit(GfxUnit unit)
 {
-    if (!native_ || !in_range(unit, 1, 6)) {
+    if (!usable() || !in_range(unit, 1, 6)) {
         return invalid();
     }
     native_->page_unit = unit;
@@ -281,7 +286,7 @@ bool GfxGraphics::set_page_unit(GfxUnit unit)
 
 float GfxGraphics::page_scale() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return 0;
     }
@@ -291,7 +296,7 @@ float GfxGraphics::page_scale() const
 
 bool GfxGraphics::set_page_scale(float scale)
 {
-    if (!native_ || !(scale > 0) || scale > 1e9F) {
+    if (!usable() || !(scale > 0) || scale > 1e9F) {
         return invalid();
     }
     native_->page_scale = scale;
@@ -301,7 +306,7 @@ bool GfxGraphics::set_page_scale(float scale)
 
 float GfxGraphics::dpi_x() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return 0;
     }
@@ -311,7 +316,7 @@ float GfxGraphics::dpi_x() const
 
 float GfxGraphics::dpi_y() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return 0;
     }
@@ -322,7 +327,7 @@ float GfxGraphics::dpi_y() const
 bool GfxGraphics::transform_points(CoordinateSpace destination, CoordinateSpace source,
                                    std::vector<GfxPointF> &points) const
 {
-    if (!native_ || !in_range(destination, 0, 2) || !in_range(source, 0, 2)) {
+    if (!usable() || !in_range(destination, 0, 2) || !in_range(source, 0, 2)) {
         return invalid();
     }
     // World → page → device.
@@ -364,12 +369,12 @@ bool GfxGraphics::transform_points(CoordinateSpace destination, CoordinateSpace 
 bool GfxGraphics::nearest_colour(Argb &colour) const
 {
     static_cast<void>(colour); // every colour is exact on a 32-bit surface
-    return native_ ? ok() : invalid();
+    return usable() ? ok() : invalid();
 }
 
 bool GfxGraphics::stroke(const GfxPen &pen, const QPainterPath &path)
 {
-    if (!native_ || pen.native_handle() == nullptr) {
+    if (!usable() || pen.native_handle() == nullptr) {
         return invalid();
     }
     const GfxPenData &p = *pen.native_handle();
@@ -388,7 +393,7 @@ bool GfxGraphics::stroke(const GfxPen &pen, const QPainterPath &path)
 
 bool GfxGraphics::fill(const GfxBrush &brush, const QPainterPath &path)
 {
-    if (!native_ || brush.native_handle() == nullptr) {
+    if (!usable() || brush.native_handle() == nullptr) {
         return invalid();
     }
     const GfxBrushData &b = *brush.native_handle();
@@ -609,7 +614,7 @@ bool GfxGraphics::draw_closed_curve(const GfxPen &pen, const std::vector<GfxPoin
 
 bool GfxGraphics::clear(Argb colour)
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     // Every pixel inside the clip becomes the colour, alpha included.
@@ -752,7 +757,7 @@ bool GfxGraphics::fill_region(const GfxBrush &brush, const GfxRegion &region)
 
 bool GfxGraphics::draw_mapped(const GfxImage &image, const QRectF &source, const QTransform &placement)
 {
-    if (!native_ || image.native_handle() == nullptr || !valid_rect(source) || source.width() <= 0 ||
+    if (!usable() || image.native_handle() == nullptr || !valid_rect(source) || source.width() <= 0 ||
         source.height() <= 0) {
         return invalid();
     }
@@ -913,7 +918,7 @@ bool GfxGraphics::draw_image_points_rect(const GfxImage &image, const std::vecto
 
 bool GfxGraphics::set_clip_device(const QPainterPath *device_area, CombineMode mode)
 {
-    if (!native_ || !in_range(mode, 0, 5)) {
+    if (!usable() || !in_range(mode, 0, 5)) {
         return invalid();
     }
     GfxRegionData current;
@@ -940,7 +945,7 @@ bool GfxGraphics::set_clip_device(const QPainterPath *device_area, CombineMode m
 
 bool GfxGraphics::set_clip(const GfxGraphics &other, CombineMode mode)
 {
-    if (!native_ || !other.native_) {
+    if (!usable() || !other.native_) {
         return invalid();
     }
     if (!other.native_->clipped) {
@@ -952,7 +957,7 @@ bool GfxGraphics::set_clip(const GfxGraphics &other, CombineMode mode)
 
 bool GfxGraphics::set_clip(const GfxPath &path, CombineMode mode)
 {
-    if (!native_ || path.native_handle() == nullptr) {
+    if (!usable() || path.native_handle() == nullptr) {
         return invalid();
     }
     const QPainterPath area = native_->painter.worldTransform().map(path.native_handle()->painter_path());
@@ -961,7 +966,7 @@ bool GfxGraphics::set_clip(const GfxPath &path, CombineMode mode)
 
 bool GfxGraphics::set_clip(const GfxRectF &rect, CombineMode mode)
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     const QPainterPath area = native_->painter.worldTransform().map(rect_path(qt_rect(rect).normalized()));
@@ -975,7 +980,7 @@ bool GfxGraphics::set_clip(const GfxRect &rect, CombineMode mode)
 
 bool GfxGraphics::set_clip(const GfxRegion &region, CombineMode mode)
 {
-    if (!native_ || region.native_handle() == nullptr) {
+    if (!usable() || region.native_handle() == nullptr) {
         return invalid();
     }
     if (region.native_handle()->infinite) {
@@ -992,7 +997,7 @@ bool GfxGraphics::reset_clip()
 
 bool GfxGraphics::translate_clip(float dx, float dy)
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     if (!native_->clipped) {
@@ -1010,7 +1015,7 @@ bool GfxGraphics::translate_clip(std::int32_t dx, std::int32_t dy)
 
 bool GfxGraphics::clip(GfxRegion &result) const
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     auto data = std::make_unique<GfxRegionData>();
@@ -1024,7 +1029,7 @@ bool GfxGraphics::clip(GfxRegion &result) const
 
 GfxRectF GfxGraphics::clip_bounds() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return {};
     }
@@ -1042,7 +1047,7 @@ GfxRect GfxGraphics::clip_bounds_i() const
 
 GfxRectF GfxGraphics::visible_clip_bounds() const
 {
-    if (!native_) {
+    if (!usable()) {
         invalid();
         return {};
     }
@@ -1061,7 +1066,7 @@ GfxRect GfxGraphics::visible_clip_bounds_i() const
 
 bool GfxGraphics::is_clip_empty() const
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid() && false;
     }
     ok();
@@ -1070,7 +1075,7 @@ bool GfxGraphics::is_clip_empty() const
 
 bool GfxGraphics::is_visible_clip_empty() const
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid() && false;
     }
     const GfxRectF bounds = visible_clip_bounds();
@@ -1079,7 +1084,7 @@ bool GfxGraphics::is_visible_clip_empty() const
 
 bool GfxGraphics::is_visible(float x, float y) const
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid() && false;
     }
     const QPointF device = native_->painter.worldTransform().map(QPointF(x, y));
@@ -1095,7 +1100,7 @@ bool GfxGraphics::is_visible(std::int32_t x, std::int32_t y) const
 
 bool GfxGraphics::is_visible(const GfxRectF &rect) const
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid() && false;
     }
     const QPainterPath device = native_->painter.worldTransform().map(rect_path(qt_rect(rect)));
@@ -1111,7 +1116,7 @@ bool GfxGraphics::is_visible(const GfxRect &rect) const
 
 bool GfxGraphics::begin_state(bool container, std::uint32_t &id)
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     GfxGraphicsData &d = *native_;
@@ -1141,7 +1146,7 @@ std::uint32_t GfxGraphics::save()
 
 bool GfxGraphics::restore(std::uint32_t state)
 {
-    if (!native_) {
+    if (!usable()) {
         return invalid();
     }
     GfxGraphicsData &d = *native_;
@@ -1167,7 +1172,7 @@ bool GfxGraphics::restore(std::uint32_t state)
 
 std::uint32_t GfxGraphics::begin_container(const GfxRectF &destination, const GfxRectF &source, GfxUnit unit)
 {
-    if (!native_ || !in_range(unit, 1, 6) || source.width <= 0 || source.height <= 0) {
+    if (!usable() || !in_range(unit, 1, 6) || source.width <= 0 || source.height <= 0) {
         invalid();
         return 0;
     }
@@ -1208,7 +1213,7 @@ bool GfxGraphics::end_container(std::uint32_t state)
 
 bool GfxGraphics::comment(std::string_view)
 {
-    return native_ ? ok() : invalid();
+    return usable() ? ok() : invalid();
 }
 
 } // namespace lorvane::gfx

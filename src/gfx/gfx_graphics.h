@@ -205,6 +205,9 @@ public:
     bool comment(std::string_view data);
 
 private:
+    // Holds a graphics whose image is still there (disposing of the image ends the painting;
+    // later calls then fail with InvalidParameter).
+    bool usable() const;
     bool stroke(const GfxPen &pen, const QPainterPath &path);
     bool fill(const GfxBrush &brush, const QPainterPath &path);
     bool draw_text(const QString &text, const GfxFont &font, const GfxRectF &layout, const GfxStringFormat *format,

@@ -152,7 +152,7 @@ const GfxStringFormatData &format_of(const GfxStringFormat *format)
 bool GfxGraphics::draw_text(const QString &text, const GfxFont &font, const GfxRectF &layout,
                             const GfxStringFormat *format, const GfxBrush &brush)
 {
-    if (!native_ || font.native_handle() == nullptr || brush.native_handle() == nullptr ||
+    if (!usable() || font.native_handle() == nullptr || brush.native_handle() == nullptr ||
         (format != nullptr && format->native_handle() == nullptr)) {
         return invalid();
     }
@@ -185,7 +185,7 @@ bool GfxGraphics::measure_text(const QString &text, const GfxFont &font, const G
                                const GfxStringFormat *format, GfxRectF &bounding_box, std::int32_t *codepoints_fitted,
                                std::int32_t *lines_filled) const
 {
-    if (!native_ || font.native_handle() == nullptr || (format != nullptr && format->native_handle() == nullptr)) {
+    if (!usable() || font.native_handle() == nullptr || (format != nullptr && format->native_handle() == nullptr)) {
         return invalid();
     }
     const LaidOut laid = lay_out(*native_, text, *font.native_handle(), qt_rect(layout), format_of(format));
@@ -221,7 +221,7 @@ bool GfxGraphics::measure_ranges(const QString &text, const GfxFont &font, const
         return invalid();
     }
     const GfxStringFormatData *f = format.native_handle();
-    if (!native_ || font.native_handle() == nullptr || f == nullptr ||
+    if (!usable() || font.native_handle() == nullptr || f == nullptr ||
         static_cast<std::size_t>(count) < f->ranges.size()) {
         return invalid();
     }
