@@ -629,7 +629,7 @@ bool GfxGraphics::clear(Argb colour)
 
 bool GfxGraphics::fill_rectangle(const GfxBrush &brush, float x, float y, float width, float height)
 {
-    if (native_ && brush.native_handle() != nullptr && brush.native_handle()->type != BrushType::PathGradient) {
+    if (usable() && brush.native_handle() != nullptr && brush.native_handle()->type != BrushType::PathGradient) {
         native_->painter.fillRect(qt_rect_f(x, y, width, height), brush.native_handle()->qt_brush());
         return ok();
     }

@@ -245,9 +245,10 @@ bool GfxGraphics::measure_ranges(const QString &text, const GfxFont &font, const
                 if (a >= b) {
                     continue;
                 }
+                // cursorToX counts from the layout origin, the line's position included.
                 const double x1 = line.cursorToX(a);
                 const double x2 = line.cursorToX(b);
-                QRectF piece(line.x() + std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+                QRectF piece(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
                 if (laid.clip) {
                     piece = piece.intersected(qt_rect(layout));
                 }
