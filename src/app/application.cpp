@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/kept_work_list.h"
 #include "app/login_handlers.h"
 #include "app/login_requests.h"
 #include "app/login_window.h"
@@ -242,6 +243,17 @@ MainWindow *Application::open_main_window()
     if (login_) {
         login_->hide();
     }
+    // The earlier session's rows come back before the window shows the list.
+    KeptWorkList::Restored restored;
+    if (options_.store_file && !kept_) {
+        kept_ = std::make_unique<KeptWorkList>(*options_.store_file);
+        connect(kept_.get(), &KeptWorkList::not_kept, this, [this](const Text &status) {
+            if (main_) {
+                main_->show_status(status);
+            }
+        });
+        restored = kept_->restore(*list_);
+    }
     main_ = new MainWindow(*list_);
     main_->setAttribute(Qt::WA_DeleteOnClose);
     QuerySettings settings = options_.query_settings;
@@ -250,10 +262,30 @@ MainWindow *Application::open_main_window()
     }
     settings.thread_count_text = ui::text_of(main_->thread_limit_box());
     handlers_ = new MainHandlers(*main_, *list_, runtime_, state_, std::move(settings));
+    if (kept_) {
+        keep_work_list(restored.facts);
+    }
+    if (!restored.status.empty()) {
+        main_->show_status(restored.status);
+    }
     on_main_window_created();
     main_->show();
     delete login_;
     return main_;
+}
+
+void Application::keep_work_list(const std::optional<ListFacts> &restored_facts)
+{
+    if (restored_facts) {
+        handlers_->apply_list_facts(*restored_facts);
+    }
+    kept_->attach(*list_, *main_->model());
+    kept_->set_facts(handlers_->list_facts());
+    MainHandlers *handlers = handlers_;
+    KeptWorkList *kept = kept_.get();
+    connect(handlers, &MainHandlers::facts_changed, kept,
+            [handlers, kept] { kept->set_facts(handlers->list_facts()); });
+    connect(handlers, &MainHandlers::list_started, kept, &KeptWorkList::start_new_list);
 }
 
 void Application::on_main_window_created()
@@ -279,6 +311,7 @@ void Application::show_pending_notice()
 
 void Application::release_globals()
 {
+    kept_.reset(); // writes what is pending while the window's model still hears the list
     delete main_;
     delete update_;
     delete login_;

@@ -11,6 +11,7 @@
 #include "app/program_state.h"
 #include "query/query_settings.h"
 #include "signin/remembered_signin.h"
+#include "store/list_facts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,7 @@ class UiRuntime;
 namespace lorvane::app {
 
 class InstanceLock;
+class KeptWorkList;
 class LoginRequests;
 class LoginWindow;
 class MainHandlers;
@@ -48,8 +50,10 @@ struct ApplicationOptions {
     QString service_url;
     QString runtime_folder;              // where the single-instance lock lives
     std::filesystem::path settings_path; // marc.ini
-    QString vault_key;                   // empty: the program's own entry in the secret store
-    Text login_notice;                   // GBK; shown in the login window's message line once it is usable (--demo)
+    // The kept work list (SQLite); none: the list lives in memory only.
+    std::optional<std::filesystem::path> store_file;
+    QString vault_key; // empty: the program's own entry in the secret store
+    Text login_notice; // GBK; shown in the login window's message line once it is usable (--demo)
     // The query engine's waits (tests shorten them); the service address is filled in.
     QuerySettings query_settings;
 };
@@ -87,6 +91,7 @@ public:
     UpdateWindow *update_window() const;
     MainHandlers *main_handlers() const;
     SignInFlow *sign_in_flow() const;
+    KeptWorkList *kept_work_list() const { return kept_.get(); }
     ui::UiRuntime &runtime() { return runtime_; }
     // Whether the login window's requests are all answered (for tests).
     bool requests_idle() const;
@@ -110,6 +115,7 @@ private:
     void on_manual_download(UpdateWindow &window);
     void prefill_login_fields();
     void on_main_window_created();
+    void keep_work_list(const std::optional<ListFacts> &restored_facts);
     void show_pending_notice();
 
     ui::UiRuntime &runtime_;
@@ -119,6 +125,7 @@ private:
     std::unique_ptr<ResultList> list_;
     std::unique_ptr<signin::RememberedSignIn> remembered_;
     std::unique_ptr<InstanceLock> instance_lock_;
+    std::unique_ptr<KeptWorkList> kept_;
     std::unique_ptr<LoginRequests> requests_;
     QPointer<LoginWindow> login_;
     QPointer<SignInFlow> sign_in_;

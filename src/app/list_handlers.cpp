@@ -78,11 +78,18 @@ void MainHandlers::show_row_marc()
 
 void MainHandlers::on_header_clicked(int column)
 {
+    // A value column sorts ascending when its title held ↓ before the click.
+    const bool ascending = find_text(header_.title(column), kArrowDown) != std::string_view::npos;
     const HeaderClickOutcome outcome = on_column_header_clicked(list_, header_, column);
     if (outcome.retitled_column) {
         window_.model()->set_column_title(*outcome.retitled_column, header_.title(*outcome.retitled_column));
     }
     refresh();
+    if (outcome.sorted) {
+        sort_column_ = column;
+        sort_descending_ = column == column::kIsbn ? header_.check_sort_descending() : !ascending;
+        Q_EMIT facts_changed();
+    }
 }
 
 void MainHandlers::on_check_toggled(int row, int checked)

@@ -101,8 +101,10 @@ void MainHandlers::bind_window()
     on_click("按钮_删除选中行", [this] { delete_current_row(); });
     for (DatabaseKind catalogue : kAllCatalogues) {
         // The user's own choice; the runs' switches come back through the bridge.
-        connect(window_.catalogue_button(lx_of(catalogue)), &QRadioButton::clicked, this,
-                [this, catalogue] { engine_->set_catalogue(catalogue); });
+        connect(window_.catalogue_button(lx_of(catalogue)), &QRadioButton::clicked, this, [this, catalogue] {
+            engine_->set_catalogue(catalogue);
+            Q_EMIT facts_changed();
+        });
     }
 }
 
@@ -171,6 +173,7 @@ void MainHandlers::confirm_import()
     const ImportOutcome outcome =
         import_isbn_file(list_, [this](const FileDialogRequest &request) { return choose_file(request); });
     refresh();
+    Q_EMIT list_started();
     show_message(outcome.message);
 }
 
@@ -243,12 +246,14 @@ void MainHandlers::show_progress(const ProgressState &progress)
 void MainHandlers::switch_catalogue(DatabaseKind catalogue)
 {
     window_.catalogue_button(lx_of(catalogue))->setChecked(true);
+    Q_EMIT facts_changed();
 }
 
 void MainHandlers::set_thread_count_text(const Text &text)
 {
     ui::set_text(window_.thread_limit_box(), text);
     state_.thread_limit = text_to_int32(text);
+    Q_EMIT facts_changed();
 }
 
 void MainHandlers::refresh()

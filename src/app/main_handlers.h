@@ -8,6 +8,7 @@
 // QueryBridge; the export is built and written on a thread of its own while its dialog and
 // message boxes are shown on the GUI thread. Everything else runs on the GUI thread.
 #include "query/query_engine.h"
+#include "store/list_facts.h"
 #include "worklist/column_sort.h"
 #include "worklist/file_dialog.h"
 #include "worklist/user_message.h"
@@ -53,6 +54,11 @@ public:
     // Whether no export is being built or written.
     bool exports_idle() const;
 
+    // The list-wide facts the kept list holds: catalogue, thread limit, sort and titles.
+    ListFacts list_facts() const;
+    // A restored list's facts back into the window and the engine.
+    void apply_list_facts(const ListFacts &facts);
+
     // ---- the handlers, as the window's events call them ----
     void on_menu(MenuCommand command);
     // "导入ISBN": the question, then the import.
@@ -71,6 +77,12 @@ public:
     void commit_cell_editor();
     // Left double-click: the current row's result text to the system, if it is a web address.
     void open_result_text();
+
+Q_SIGNALS:
+    // list_facts() changed (a catalogue switch, a sort, the thread limit).
+    void facts_changed();
+    // "导入ISBN" replaced the list.
+    void list_started();
 
 private:
     void bind_window();
@@ -98,7 +110,9 @@ private:
     std::unique_ptr<QueryBridge> bridge_; // outlives the engine that reports to it
     std::unique_ptr<QueryEngine> engine_;
     std::list<std::unique_ptr<ui::TaskQueue>> exports_;
-    int marking_runs_ = 0; // started and not yet ended
+    int marking_runs_ = 0;           // started and not yet ended
+    std::optional<int> sort_column_; // the column of the last sort
+    bool sort_descending_ = false;
 };
 
 } // namespace lorvane::app

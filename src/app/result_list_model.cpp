@@ -103,6 +103,11 @@ ResultListModel::ResultListModel(ResultList &list, QObject *parent)
     shown_rows_ = static_cast<int>(std::min<std::size_t>(list_.size(), std::numeric_limits<int>::max()));
 }
 
+ResultListObserver &ResultListModel::list_observer()
+{
+    return *listener_;
+}
+
 ResultListModel::~ResultListModel()
 {
     // Taking the list's lock, so no callback is running into this model afterwards.

@@ -43,6 +43,9 @@ public:
     ~ResultListModel() override;
 
     ResultList &list() const { return list_; }
+    // What the model hears of the list; it installs itself, and a second listener of the list
+    // passes changes on to it (worklist/fan_out_observer.h).
+    ResultListObserver &list_observer();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

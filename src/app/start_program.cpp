@@ -6,6 +6,7 @@
 #include "query/thread_priority.h"
 #include "service/catalogue_service.h"
 #include "signin/settings_file.h"
+#include "store/store_paths.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
 
@@ -91,6 +92,7 @@ int start_program(int argc, char **argv)
     }
     options.runtime_folder = default_runtime_folder();
     options.settings_path = signin::SettingsFile::default_path();
+    options.store_file = default_store_path();
     Application program(runtime, options);
     QObject::connect(&program, &Application::program_ended, &program,
                      [](int exit_code) { QCoreApplication::exit(exit_code); });

@@ -1,0 +1,143 @@
+// The main window with its list kept on disk: closed and opened again, it comes back with its
+// rows, results, marks, order, catalogue and titles; "导入ISBN" starts a new kept list; a store
+// another program holds leaves the list in memory with one status message.
+#include "app/kept_work_list.h"
+#include "service/demo_data.h"
+#include "store/store_failure.h"
+#include "store/work_list_store.h"
+#include "worklist/columns.h"
+
+#include "main_window_fixture.h"
+
+#include <QRadioButton>
+
+#include <algorithm>
+#include <set>
+
+namespace lorvane::app::test {
+namespace {
+
+using lorvane::test::wait_for;
+
+struct Snapshot {
+    std::vector<std::array<Text, kColumnCount>> rows; // the row ids are new after a restore
+    std::vector<bool> marks;
+    std::array<Text, kColumnCount> titles;
+    friend bool operator==(const Snapshot &, const Snapshot &) = default;
+};
+
+class KeptList : public MainWindowTest {
+protected:
+    std::filesystem::path store_file() const { return folder / "data" / "worklist.sqlite3"; }
+
+    void open_kept()
+    {
+        fixture = std::make_unique<AppFixture>(folder);
+        fixture->options.store_file = store_file();
+        ASSERT_EQ(fixture->start(), std::nullopt);
+        fixture->program->state().signed_in_display_name = "demo";
+        window = fixture->program->open_main_window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        handlers = fixture->program->main_handlers();
+        list = &fixture->program->result_list();
+        QTest::qWait(20); // a failure met while opening arrives by the event loop
+    }
+
+    // The program ends: the kept list writes what is pending.
+    void close_program()
+    {
+        fixture.reset();
+        window = nullptr;
+        list = nullptr;
+    }
+
+    Snapshot snapshot() const
+    {
+        Snapshot shot;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            shot.rows.push_back(list->row(i)->cells);
+            shot.marks.push_back(list->is_checked(i));
+        }
+        for (int column = 0; column < kColumnCount; ++column)
+            shot.titles[static_cast<std::size_t>(column)] = window->model()->column_title(column);
+        return shot;
+    }
+
+    int checked_catalogue() const
+    {
+        for (int lx = 1; lx <= 4; ++lx)
+            if (window->catalogue_button(lx)->isChecked())
+                return lx;
+        return 0;
+    }
+};
+
+TEST_F(KeptList, ClosedAndOpenedAgainTheWindowHasItsListBack)
+{
+    const service::DemoData &demo = service::demo_data();
+    open_kept();
+    import_lines(
+        {demo.in_first[0], demo.in_none[0], demo.only_in_second[0], "12345", demo.in_first[1], demo.in_first[2]});
+    button("按钮_开始采集")->click();
+    wait_runs_done();
+    // Calis库 chosen, the misses checked, the list sorted by its verdicts, one ISBN edited.
+    window->catalogue_button(2)->click();
+    window->menu_action(MenuCommand::CheckMisses)->trigger();
+    click_header(column::kResult);
+    list->set_cell(4, column::kIsbn, "\xB1\xE0\xBC\xAD\xB9\xFD\xFF"); // 编辑过 and a stray byte
+    window->model()->apply_pending_changes();
+    const Snapshot before = snapshot();
+    ASSERT_NE(before.titles[column::kResult], Text(column_infos()[column::kResult].title)); // an arrow
+    close_program();
+
+    open_kept();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(window->model()->rowCount(), 6);
+    EXPECT_EQ(checked_catalogue(), 2);
+    EXPECT_TRUE(ui::qt_text(status()).startsWith(u("已恢复上次的列表：6 条（"))) << ui::qt_text(status()).toStdString();
+    // The restored sort goes on from its arrow: a second click turns the order over.
+    const std::vector<Text> verdicts = column_texts(column::kResult);
+    click_header(column::kResult);
+    std::vector<Text> reversed = column_texts(column::kResult);
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(std::set<Text>(verdicts.begin(), verdicts.end()), std::set<Text>(reversed.begin(), reversed.end()));
+    EXPECT_NE(window->model()->column_title(column::kResult), before.titles[column::kResult]);
+}
+
+TEST_F(KeptList, ImportStartsANewKeptList)
+{
+    const service::DemoData &demo = service::demo_data();
+    open_kept();
+    import_lines({demo.in_first[0], demo.in_first[1], demo.in_first[2]});
+    close_program();
+
+    open_kept();
+    ASSERT_EQ(list->size(), 3u);
+    import_lines({demo.in_none[0]});
+    close_program();
+
+    open_kept();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->cell(0, column::kIsbn), demo.in_none[0]);
+}
+
+TEST_F(KeptList, AStoreHeldElsewhereLeavesTheListInMemoryWithOneMessage)
+{
+    StoreOptions other;
+    other.file = store_file();
+    WorkListStore held(other);
+    ASSERT_TRUE(held.keeping());
+
+    open_kept();
+    const Text reason = store_not_kept_text(StoreFailure::Locked);
+    EXPECT_TRUE(wait_for([this, &reason] { return status() == reason; }, 5000)) << ui::qt_text(status()).toStdString();
+    import_lines({service::demo_data().in_first[0]});
+    button("按钮_开始采集")->click();
+    wait_runs_done();
+    EXPECT_FALSE(list->cell(0, column::kMarc).empty());
+    EXPECT_EQ(fixture->program->kept_work_list()->flush(), false);
+}
+
+} // namespace
+} // namespace lorvane::app::test
