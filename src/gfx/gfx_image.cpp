@@ -181,6 +181,9 @@ bool GfxImage::load_device(QIODevice &device, bool is_file)
         return gfx_report(GfxStatus::GenericError);
     }
     data->image = data->frames.front();
+    if (data->frames.size() == 1) {
+        data->frames.clear(); // one picture is only `image`, so writing to it copies nothing
+    }
     data->raw_format = format_guid_of(format);
     const std::string_view dimension = animated ? kFrameDimensionTime : kFrameDimensionPage;
     data->frame_dimension = QString::fromLatin1(dimension.data(), static_cast<qsizetype>(dimension.size()));
@@ -440,7 +443,6 @@ bool GfxImage::thumbnail(std::uint32_t width, std::uint32_t height, GfxImage &re
     auto data = std::make_unique<GfxImageData>();
     data->image = native_->image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    data->frames = {data->image};
     data->raw_format =
         QString::fromLatin1(kImageFormatMemoryBmp.data(), static_cast<qsizetype>(kImageFormatMemoryBmp.size()));
     data->frame_dimension =
@@ -456,7 +458,7 @@ std::uint32_t GfxImage::frame_count(std::string_view dimension_guid) const
         return 0;
     }
     ok();
-    return static_cast<std::uint32_t>(native_->frames.size());
+    return static_cast<std::uint32_t>(std::max<std::size_t>(1, native_->frames.size()));
 }
 
 std::vector<Text> GfxImage::frame_dimensions() const
@@ -472,14 +474,16 @@ std::vector<Text> GfxImage::frame_dimensions() const
 bool GfxImage::select_active_frame(std::string_view dimension_guid, std::uint32_t index)
 {
     if (!native_ || !same_guid(dimension_guid, native_->frame_dimension.toStdString()) ||
-        index >= native_->frames.size()) {
+        index >= std::max<std::size_t>(1, native_->frames.size())) {
         return invalid();
     }
     if (native_->busy()) {
         return gfx_report(GfxStatus::ObjectBusy);
     }
     native_->active_frame = index;
-    native_->image = native_->frames[index];
+    if (!native_->frames.empty()) {
+        native_->image = native_->frames[index];
+    }
     return ok();
 }
 
@@ -497,7 +501,9 @@ bool GfxImage::rotate_flip(RotateFlipType type)
         image = image.mirrored(true, false);
     }
     native_->image = image;
-    native_->frames[native_->active_frame] = image;
+    if (!native_->frames.empty()) {
+        native_->frames[native_->active_frame] = image;
+    }
     return ok();
 }
 
@@ -604,7 +610,6 @@ bool GfxBitmap::create(std::int32_t width, std::int32_t height, std::int32_t str
     }
     data->image.setDotsPerMeterX(kDotsPerMeter96);
     data->image.setDotsPerMeterY(kDotsPerMeter96);
-    data->frames = {data->image};
     data->raw_format =
         QString::fromLatin1(kImageFormatMemoryBmp.data(), static_cast<qsizetype>(kImageFormatMemoryBmp.size()));
     data->frame_dimension =
@@ -637,7 +642,6 @@ bool GfxBitmap::clone_area(const GfxRectF &rect, std::int32_t pixel_format, GfxB
     }
     auto data = std::make_unique<GfxImageData>();
     data->image = converted(native_->image.copy(area), *format);
-    data->frames = {data->image};
     data->raw_format = native_->raw_format;
     data->frame_dimension =
         QString::fromLatin1(kFrameDimensionPage.data(), static_cast<qsizetype>(kFrameDimensionPage.size()));
@@ -688,7 +692,9 @@ bool GfxBitmap::unlock_bits(GfxBitmapData &data)
             std::memcpy(native_->image.scanLine(lock.rect.y() + y) + lock.rect.x() * depth_bytes, back.constScanLine(y),
                         static_cast<std::size_t>(lock.rect.width() * depth_bytes));
         }
-        native_->frames[native_->active_frame] = native_->image;
+        if (!native_->frames.empty()) {
+            native_->frames[native_->active_frame] = native_->image;
+        }
     }
     data.scan0 = nullptr;
     return ok();
@@ -778,7 +784,6 @@ bool GfxBitmap::rotate_into(float angle, GfxBitmap &result, std::optional<Argb> 
     const bool drawn = graphics.draw_image(*this, 0.0F, 0.0F);
     const std::int32_t status = GfxLastStatus;
     graphics.delete_object();
-    made.native_->frames = {made.native_->image};
     result.attach_native_handle(made.detach_native_handle());
     GfxLastStatus = status;
     return drawn;

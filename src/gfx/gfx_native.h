@@ -146,9 +146,9 @@ struct GfxPainterList {
 };
 
 struct GfxImageData {
-    QImage image; // the active frame; what graphics contexts paint on
-    std::vector<QImage> frames;
-    QString raw_format; // GUID text
+    QImage image;               // the active frame; what graphics contexts paint on
+    std::vector<QImage> frames; // every frame, when there is more than one
+    QString raw_format;         // GUID text
     QString frame_dimension;
     std::size_t active_frame = 0;
     std::map<std::uint32_t, GfxPropertyItemData> properties;
