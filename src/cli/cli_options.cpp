@@ -22,11 +22,11 @@ bool is_service_url(std::string_view url)
     return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
 }
 
-std::optional<int> thread_count(std::string_view text)
+std::optional<int> whole_number(std::string_view text, int lowest, int highest)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kThreadCountBound)
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
         return std::nullopt;
     return value;
 }
@@ -116,23 +116,33 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
             }
             o.catalogue = *kind;
         } else if (name == "--threads") {
-            const auto count = thread_count(*value);
+            const auto count = whole_number(*value, 1, kThreadCountBound);
             if (!count) {
                 line.error = "--threads needs a whole number from 1 to " + std::to_string(kThreadCountBound);
                 return line;
             }
             o.threads = *count;
+        } else if (name == "--retries") {
+            const auto count = whole_number(*value, 0, kMaxRetries);
+            if (!count) {
+                line.error = "--retries needs a whole number from 0 to " + std::to_string(kMaxRetries);
+                return line;
+            }
+            o.retries = *count;
         } else if (name == "--marc" || name == "--isbn" || name == "--misses" || name == "--report" ||
-                   name == "--store") {
+                   name == "--store" || name == "--marcxml" || name == "--mrk" || name == "--details") {
             if (value->empty()) {
                 line.error = name + " needs a file name";
                 return line;
             }
-            auto &target = name == "--marc"     ? o.marc_file
-                           : name == "--isbn"   ? o.isbn_out
-                           : name == "--misses" ? o.misses_file
-                           : name == "--report" ? o.report_file
-                                                : o.store_file;
+            auto &target = name == "--marc"      ? o.marc_file
+                           : name == "--isbn"    ? o.isbn_out
+                           : name == "--misses"  ? o.misses_file
+                           : name == "--report"  ? o.report_file
+                           : name == "--marcxml" ? o.marcxml_file
+                           : name == "--mrk"     ? o.mrk_file
+                           : name == "--details" ? o.details_file
+                                                 : o.store_file;
             target = std::filesystem::path(*value);
         } else {
             line.error = "unknown option '" + name + "'";
@@ -163,7 +173,16 @@ std::string usage_text(const std::string &default_service)
            "  --marc FILE          MARC records of the hit rows, each followed by CR LF\n"
            "  --isbn FILE          ISBN lines of the hit rows\n"
            "  --misses FILE        ISBN lines of the miss rows (未命中 and 长度不符)\n"
+           "  --marcxml FILE       MARC records of the hit rows as one MARCXML collection (UTF-8)\n"
+           "  --mrk FILE           MARC records of the hit rows in the mnemonic line form (UTF-8)\n"
            "  --report FILE        one line per row: number, ISBN line, verdict, lx (tab-separated, GBK)\n"
+           "  --details FILE       a header line, then one line per row: number, ISBN line, verdict, lx,\n"
+           "                       failure reason, ISBN note, title, publisher/date, price (tab-separated,\n"
+           "                       UTF-8)\n"
+           "  --retries N          try each failed lookup again up to N times (0 to " +
+           std::to_string(kMaxRetries) +
+           ", default 0), after the\n"
+           "                       other lookups, with a pause that doubles from 0.5 s\n"
            "  --store FILE         keep the list and its results in FILE (SQLite) as they arrive; run\n"
            "                       again with the same FILE and ISBN file after a crash or a kill, and\n"
            "                       only the rows without a verdict are looked up again\n"

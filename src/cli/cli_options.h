@@ -16,12 +16,19 @@ struct LookupOptions {
     DatabaseKind catalogue = DatabaseKind::Acquisitions;
     bool all_catalogues = false;
     int threads = 20;
-    std::optional<std::filesystem::path> marc_file;   // records of the hit rows
-    std::optional<std::filesystem::path> isbn_out;    // ISBN lines of the hit rows
-    std::optional<std::filesystem::path> misses_file; // ISBN lines of the miss rows
-    std::optional<std::filesystem::path> report_file; // one tab-separated line per row
-    std::optional<std::filesystem::path> store_file;  // the kept list: a killed run resumes from it
+    std::optional<std::filesystem::path> marc_file;    // records of the hit rows
+    std::optional<std::filesystem::path> isbn_out;     // ISBN lines of the hit rows
+    std::optional<std::filesystem::path> misses_file;  // ISBN lines of the miss rows
+    std::optional<std::filesystem::path> report_file;  // one tab-separated line per row
+    std::optional<std::filesystem::path> store_file;   // the kept list: a killed run resumes from it
+    std::optional<std::filesystem::path> marcxml_file; // records of the hit rows as MARCXML
+    std::optional<std::filesystem::path> mrk_file;     // records of the hit rows in mnemonic form
+    std::optional<std::filesystem::path> details_file; // one UTF-8 tab-separated line per row
+    int retries = 0;                                   // further tries of each failed lookup
 };
+
+// The most --retries accepts.
+inline constexpr int kMaxRetries = 10;
 
 struct CommandLine {
     LookupOptions lookup;

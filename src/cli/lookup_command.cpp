@@ -1,10 +1,14 @@
 #include "cli/lookup_command.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <thread>
 
 #include "cli/kept_run.h"
 #include "cli/progress_text.h"
 #include "cli/run_observer.h"
+#include "marc/record_files.h"
 #include "query/query_engine.h"
 #include "text/encoding.h"
 #include "worklist/commands.h"
@@ -32,6 +36,7 @@ QuerySettings settings_for(const LookupOptions &options)
     settings.step_pause = Milliseconds(0);
     settings.switch_pause = Milliseconds(0);
     settings.settle_between_passes = true;
+    settings.failure_notes = true; // the reasons go to --details, and --retries finds the rows by them
     return settings;
 }
 
@@ -62,6 +67,84 @@ Text report_text(const ResultList &list, const RunObserver &observer)
         text += "\r\n";
     }
     return text;
+}
+
+// A cell as a field of the details file: UTF-8, a tab or line break inside it becomes a space.
+std::string details_field(std::string_view gbk)
+{
+    std::string text = gbk_to_utf8(gbk);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+Text details_text(const ResultList &list, const RunObserver &observer)
+{
+    Text text = "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n";
+    for (const RowId id : list.row_ids()) {
+        const std::optional<ResultRow> row = list.row_by_id(id);
+        if (!row)
+            continue;
+        const auto cell = [&row](int column) { return details_field(row->cells[static_cast<std::size_t>(column)]); };
+        const int lx = observer.answered_by(id);
+        text += cell(column::kNumber) + '\t' + cell(column::kIsbn) + '\t' + cell(column::kResult) + '\t' +
+                (lx != 0 ? std::to_string(lx) : std::string()) + '\t' + cell(column::kFailure) + '\t' +
+                cell(column::kIsbnNote) + '\t' + cell(column::kTitle) + '\t' + cell(column::kPublication) + '\t' +
+                cell(column::kPrice) + "\r\n";
+    }
+    return text;
+}
+
+// The records of the hit rows as one file made by `form`.
+bool export_hit_records(ResultList &list, Text (*form)(std::span<const std::string_view>),
+                        const std::filesystem::path &path)
+{
+    select_hits(list);
+    const CellsSnapshot records = list.checked_cells(column::kMarc);
+    return replace_file_contents(path, form(records.cells()));
+}
+
+// --retries: each round asks again the rows with a failed lookup (RunObserver::failed_in), in the
+// catalogue it failed in, after a pause that doubles (0.5 s, 1 s, 2 s, ...; at most 30 s). In a
+// four-catalogue run a retried row that now misses goes on to the catalogues after that one, as
+// the run would have taken it.
+void retry_failures(QueryEngine &engine, ResultList &list, const LookupOptions &options, RunObserver &observer)
+{
+    for (int attempt = 1; attempt <= options.retries; ++attempt) {
+        std::array<std::vector<RowId>, 5> failed; // by lx
+        bool any = false;
+        for (const RowId id : list.row_ids()) {
+            const int lx = observer.failed_in(id);
+            if (lx != 0) {
+                failed[static_cast<std::size_t>(lx)].push_back(id);
+                any = true;
+            }
+        }
+        if (!any)
+            return;
+        const auto pause = std::min<Milliseconds>(Milliseconds(500) * (1 << (attempt - 1)), Milliseconds(30'000));
+        std::this_thread::sleep_for(pause);
+        observer.begin_retry(attempt, options.retries);
+        std::vector<RowId> carried;
+        for (int lx = 1; lx <= 4; ++lx) {
+            std::vector<RowId> rows = std::move(failed[static_cast<std::size_t>(lx)]);
+            rows.insert(rows.end(), carried.begin(), carried.end());
+            carried.clear();
+            if (rows.empty())
+                continue;
+            list.set_all_checked(false);
+            for (const RowId id : rows)
+                list.set_checked_by_id(id, true);
+            engine.set_catalogue(*database_kind_from_lx(lx));
+            engine.query_selected();
+            engine.wait_idle();
+            if (!options.all_catalogues)
+                continue;
+            for (const RowId id : rows)
+                if (observer.failed_in(id) == 0 && is_miss(list.cell_by_id(id, column::kResult).value_or(Text())))
+                    carried.push_back(id);
+        }
+    }
 }
 
 struct Output {
@@ -142,6 +225,7 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
             resume_run(engine, list, options, *kept, err);
         else
             run_afresh(engine, options);
+        retry_failures(engine, list, options, observer);
     }
     observer.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -163,6 +247,17 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     }
     if (options.report_file && !replace_file_contents(*options.report_file, report_text(list, observer))) {
         std::fprintf(err, "lorvane-cli: cannot write %s\n", shown(*options.report_file).c_str());
+        written = false;
+    }
+    for (const auto &[path, form] : {std::pair{&options.marcxml_file, &marc::marcxml_collection},
+                                     std::pair{&options.mrk_file, &marc::mnemonic_file}}) {
+        if (*path && !export_hit_records(list, form, **path)) {
+            std::fprintf(err, "lorvane-cli: cannot write %s\n", shown(**path).c_str());
+            written = false;
+        }
+    }
+    if (options.details_file && !replace_file_contents(*options.details_file, details_text(list, observer))) {
+        std::fprintf(err, "lorvane-cli: cannot write %s\n", shown(*options.details_file).c_str());
         written = false;
     }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "query/time_left.h"
+#include "text/encoding.h"
+
 namespace lorvane::cli {
 namespace {
 
@@ -43,6 +46,16 @@ std::string progress_text(std::string_view label, const PassCounts &c, double ra
     text += "  failed " + std::to_string(c.failed);
     text += "  " + fixed1(rate) + "/s";
     text += "  ETA " + format_duration(left);
+    return text;
+}
+
+std::string live_text(std::string_view label, const PassCounts &c, double rate)
+{
+    std::string text(label);
+    text += "  " + gbk_to_utf8(time_left_text(c.done, c.total, rate));
+    text += "  hits " + std::to_string(c.hits);
+    text += "  misses " + std::to_string(c.misses);
+    text += "  failed " + std::to_string(c.failed);
     return text;
 }
 

@@ -32,6 +32,10 @@ std::string format_duration(double seconds);
 // of the whole run so far (lookups a second), and the time the pass's other rows take at it.
 std::string progress_text(std::string_view label, const PassCounts &counts, double rate);
 
+// The live line: "采访库  120/400 行 · 38 行/秒 · 剩余约 7 秒  hits 70  misses 48  failed 2", the
+// pass's counts and the time left at `rate` (time_left.h, in UTF-8).
+std::string live_text(std::string_view label, const PassCounts &counts, double rate);
+
 // "400 rows: 310 hits, 80 misses, 10 failed; 1200 lookups in 31.2 s (38.5/s)"
 std::string summary_text(const RunSummary &summary);
 

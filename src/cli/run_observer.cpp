@@ -20,9 +20,12 @@ void RunObserver::batch_started(const BatchInfo &batch)
         std::fputc('\n', out_);
     ++pass_;
     label_ = gbk_to_utf8(catalogue_caption(batch.catalogue));
-    if (all_catalogues_)
+    if (!retry_.empty())
+        label_ = retry_ + label_;
+    else if (all_catalogues_)
         label_ = "pass " + std::to_string(pass_) + "/4 " + label_;
     counts_ = PassCounts{};
+    rate_.reset();
     counts_.total = batch.rows;
     draw_locked(true);
 }
@@ -40,6 +43,19 @@ void RunObserver::lookup_finished(const LookupReport &report)
         answered_by_[report.row] = lx_of(*report.catalogue);
     else
         answered_by_.erase(report.row);
+    // A failure stands until the row is found, or its catalogue (or an earlier one) answers: a
+    // miss in a later catalogue of a four-catalogue run does not make up for it.
+    const auto failed = failed_in_.find(report.row);
+    if (report.result == LookupResult::Failed && report.catalogue) {
+        const int lx = lx_of(*report.catalogue);
+        if (failed == failed_in_.end() || lx < failed->second)
+            failed_in_[report.row] = lx;
+    } else if (report.result == LookupResult::WrongLength ||
+               (report.result == LookupResult::Answered &&
+                (is_hit(report.verdict) ||
+                 (report.catalogue && failed != failed_in_.end() && lx_of(*report.catalogue) <= failed->second)))) {
+        failed_in_.erase(report.row);
+    }
 
     ++counts_.done;
     if (report.verdict.empty())
@@ -64,10 +80,9 @@ void RunObserver::draw_locked(bool force)
     const Clock::time_point now = Clock::now();
     if (!force && drawn_ && now - last_draw_ < std::chrono::milliseconds(100) && counts_.done < counts_.total)
         return;
-    const double elapsed = std::chrono::duration<double>(now - run_start_).count();
-    const double rate = elapsed > 0 ? static_cast<double>(lookups_) / elapsed : 0;
+    rate_.note(counts_.done, now);
     // Back to the start of the line, the text, then clear what an earlier, longer text left.
-    std::fprintf(out_, "\r%s\x1B[K", progress_text(label_, counts_, rate).c_str());
+    std::fprintf(out_, "\r%s\x1B[K", live_text(label_, counts_, rate_.rate()).c_str());
     std::fflush(out_);
     last_draw_ = now;
     drawn_ = true;
@@ -80,6 +95,19 @@ void RunObserver::finish()
         std::fputc('\n', out_);
         std::fflush(out_);
     }
+}
+
+void RunObserver::begin_retry(int attempt, int attempts)
+{
+    std::lock_guard lock(mutex_);
+    retry_ = "retry " + std::to_string(attempt) + "/" + std::to_string(attempts) + " ";
+}
+
+int RunObserver::failed_in(RowId row) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = failed_in_.find(row);
+    return found == failed_in_.end() ? 0 : found->second;
 }
 
 int RunObserver::answered_by(RowId row) const

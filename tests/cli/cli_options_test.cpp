@@ -39,6 +39,31 @@ TEST(CliOptions, DefaultsAreTheDesktopClients)
     EXPECT_FALSE(line.lookup.marc_file || line.lookup.isbn_out || line.lookup.misses_file || line.lookup.report_file);
 }
 
+TEST(CliOptions, ReadsTheCataloguersFilesAndTheRetries)
+{
+    const CommandLine line = parse_command_line(
+        {"lookup", "in.txt", "--marcxml", "h.xml", "--mrk=h.mrk", "--details", "d.tsv", "--retries=3"}, kDefault);
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(line.lookup.marcxml_file, "h.xml");
+    EXPECT_EQ(line.lookup.mrk_file, "h.mrk");
+    EXPECT_EQ(line.lookup.details_file, "d.tsv");
+    EXPECT_EQ(line.lookup.retries, 3);
+    EXPECT_EQ(parse_command_line({"lookup", "in.txt"}, kDefault).lookup.retries, 0);
+    EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--retries", "10"}, kDefault).lookup.retries, 10);
+    for (const char *bad : {"-1", "11", "x", ""})
+        EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--retries", bad}, kDefault).error,
+                  "--retries needs a whole number from 0 to 10")
+            << bad;
+    EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--details="}, kDefault).error, "--details needs a file name");
+}
+
+TEST(ProgressText, LiveLineShowsTheTimeLeft)
+{
+    EXPECT_EQ(
+        live_text("pass 2/4 Calis库", PassCounts{120, 400, 70, 48, 2}, 12.0),
+        "pass 2/4 Calis库  120/400 行 · 12 行/秒 · 剩余约 24 秒  hits 70  misses 48  failed 2"); // 280 / 12 = 23.3, up
+}
+
 struct CatalogueCase {
     std::string argument;
     std::optional<DatabaseKind> kind;

@@ -1,0 +1,274 @@
+// lorvane-cli's files for the cataloguer (--marcxml, --mrk, --details), its --retries of failed
+// lookups counted at the service, and the time-left line it draws on a terminal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cli_process.h"
+#include "marc/record_files.h"
+#include "service/catalogue.h"
+#include "service/demo_data.h"
+#include "service/iso2709.h"
+#include "support/running_service.h"
+#include "support/test_paths.h"
+#include "text/encoding.h"
+
+namespace lorvane {
+namespace {
+
+const service::DemoData &demo()
+{
+    return service::demo_data();
+}
+
+// The first value of subfield `code` of field `tag`, read with the service's own reader, in UTF-8.
+std::string field_value(std::string_view record, std::string_view tag, char code)
+{
+    for (const service::iso2709::FieldView &field : service::iso2709::read_fields(record))
+        if (field.tag == tag) {
+            const auto values = service::iso2709::subfield_values(field.data, code);
+            return values.empty() ? std::string() : gbk_to_utf8(values.front());
+        }
+    return {};
+}
+
+// Requests of /marc_t.asp by ISBN.
+class RequestCount {
+public:
+    void add(const httplib::Request &request)
+    {
+        std::lock_guard lock(mutex_);
+        ++counts_[request.get_param_value("id")];
+    }
+    std::map<std::string, int> counts() const
+    {
+        std::lock_guard lock(mutex_);
+        return counts_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, int> counts_;
+};
+
+class CliDetails : public testing::Test {
+protected:
+    void write_input(const std::vector<std::string> &lines)
+    {
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + "\r\n";
+        std::ofstream(folder_ / "in.txt", std::ios::binary) << text;
+    }
+    std::string read(const std::string &name) const { return test::read_file_bytes(folder_ / name); }
+    test::ProcessResult lookup(const std::string &service, std::vector<std::string> options)
+    {
+        std::vector<std::string> arguments = {"lookup", "in.txt", "--service", service};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return test::run_process(LORVANE_CLI_EXECUTABLE, arguments, folder_.path().string());
+    }
+
+    test::TemporaryFolder folder_;
+};
+
+TEST_F(CliDetails, WritesTheHitRecordsAsMarcxmlAndMnemonicTextAndADetailsLinePerRow)
+{
+    test::RunningService service;
+    const service::Catalogue &first = service.service().catalogue(1);
+    const std::string hit1 = demo().in_first[0];
+    const std::string hit2 = demo().in_first[1];
+    // The last digit of an ISBN-13 spoilt: the service does not know it either.
+    std::string spoilt = demo().in_first[2];
+    spoilt.back() = spoilt.back() == '0' ? '1' : '0';
+    write_input({hit1, demo().in_none[0], "12345", spoilt, "978-7-5000-0000-6", hit2});
+
+    const auto result = lookup(service.base_url(), {"--marcxml", "hits.xml", "--mrk", "hits.mrk", "--details",
+                                                    "details.tsv", "--report", "report.txt"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const Bytes record1 = *first.find(hit1);
+    const Bytes record2 = *first.find(hit2);
+    const std::vector<std::string_view> records = {record1, record2};
+    EXPECT_EQ(read("hits.xml"), marc::marcxml_collection(records));
+    EXPECT_EQ(read("hits.mrk"), marc::mnemonic_file(records));
+    EXPECT_NE(read("hits.xml").find("<subfield code=\"a\">" + field_value(record1, "200", 'a') + "</subfield>"),
+              std::string::npos);
+
+    const auto title = [](const Bytes &r) { return field_value(r, "200", 'a') + " / " + field_value(r, "200", 'f'); };
+    const auto publication = [](const Bytes &r) {
+        return field_value(r, "210", 'c') + ", " + field_value(r, "210", 'd');
+    };
+    EXPECT_EQ(read("details.tsv"), "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n"
+                                   "1\t" +
+                                       hit1 + "\t命中\t1\t\t\t" + title(record1) + "\t" + publication(record1) + "\t" +
+                                       field_value(record1, "010", 'd') +
+                                       "\r\n"
+                                       "2\t" +
+                                       demo().in_none[0] +
+                                       "\t未命中\t1\t\t\t\t\t\r\n"
+                                       "3\t12345\t长度不符\t\t\t不是ISBN\t\t\t\r\n"
+                                       "4\t" +
+                                       spoilt +
+                                       "\t未命中\t1\t\t校验位错误\t\t\t\r\n"
+                                       "5\t978-7-5000-0000-6\t长度不符\t\t\t\t\t\t\r\n" // a valid ISBN, sent as ever
+                                       "6\t" +
+                                       hit2 + "\t命中\t1\t\t\t" + title(record2) + "\t" + publication(record2) + "\t" +
+                                       field_value(record2, "010", 'd') + "\r\n");
+    // The report keeps its form: GBK, four fields, no header.
+    EXPECT_EQ(read("report.txt").substr(0, 2 + hit1.size() + 7), "1\t" + hit1 + "\t\xC3\xFC\xD6\xD0\t1");
+}
+
+TEST_F(CliDetails, NamesTheFailureOfEachLookupThatStillFailed)
+{
+    service::ServiceOptions options;
+    options.faults = {{service::FaultKind::error, 1.0}};
+    test::RunningService service(std::move(options));
+    write_input({demo().in_first[0]});
+    const auto result = lookup(service.base_url(), {"--details", "details.tsv"});
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    const std::string details = read("details.tsv");
+    EXPECT_NE(details.find("\r\n1\t" + demo().in_first[0] + "\t\t\t500 "), std::string::npos) << details;
+}
+
+struct RetryCase {
+    double error_rate;
+    int retries;
+};
+
+class CliRetries : public CliDetails, public testing::WithParamInterface<RetryCase> {};
+
+// Every row is asked once; only a row whose lookup failed is asked again, up to --retries more
+// times, and it stops being asked once it is answered.
+TEST_P(CliRetries, AskAgainOnlyTheFailedLookups)
+{
+    const RetryCase &c = GetParam();
+    RequestCount requests;
+    service::ServiceOptions options;
+    if (c.error_rate > 0)
+        options.faults = {{service::FaultKind::error, c.error_rate}};
+    options.random_seed = 9;
+    options.request_arrived = [&requests](const httplib::Request &request) { requests.add(request); };
+    test::RunningService service(std::move(options));
+    const std::vector<std::string> isbns = service::demo_isbns(16);
+    write_input(isbns);
+
+    const auto result =
+        lookup(service.base_url(), {"--retries", std::to_string(c.retries), "--details", "details.tsv"});
+    const std::map<std::string, int> asked = requests.counts();
+    ASSERT_EQ(asked.size(), isbns.size());
+    const std::string details = read("details.tsv");
+    int still_failed = 0;
+    for (std::size_t i = 0; i < isbns.size(); ++i) {
+        SCOPED_TRACE(isbns[i]);
+        const bool failed =
+            details.find("\r\n" + std::to_string(i + 1) + "\t" + isbns[i] + "\t\t\t500 ") != std::string::npos;
+        const int times = asked.at(isbns[i]);
+        if (failed) {
+            ++still_failed;
+            EXPECT_EQ(times, 1 + c.retries);
+        } else {
+            EXPECT_GE(times, 1);
+            EXPECT_LE(times, 1 + c.retries);
+        }
+        if (c.error_rate == 0) {
+            EXPECT_EQ(times, 1);
+        }
+        if (c.error_rate == 1) {
+            EXPECT_TRUE(failed);
+        }
+    }
+    EXPECT_EQ(result.exit_status, still_failed > 0 ? 3 : 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CliRetries,
+                         testing::Values(RetryCase{0, 2}, RetryCase{0.4, 3}, RetryCase{1, 2}, RetryCase{1, 0}),
+                         [](const testing::TestParamInfo<RetryCase> &c) {
+                             return "errors" + std::to_string(static_cast<int>(c.param.error_rate * 100)) + "_retries" +
+                                    std::to_string(c.param.retries);
+                         });
+
+TEST_F(CliDetails, RetriesOfAFourCatalogueRunGoOnToTheLaterCatalogues)
+{
+    // A third of the requests fail: a book held only by 国图库 or 历史库 whose lookup failed in
+    // an earlier catalogue must, once retried there, go on to the later ones to be found.
+    service::ServiceOptions options;
+    options.faults = {{service::FaultKind::error, 0.3}};
+    options.random_seed = 4; // with one lookup at a time, the same failures in every run
+    RequestCount requests;
+    options.request_arrived = [&requests](const httplib::Request &request) { requests.add(request); };
+    test::RunningService service(std::move(options));
+    const std::vector<std::string> isbns = {demo().only_in_third[0], demo().only_in_third[1], demo().only_in_third[2],
+                                            demo().only_in_fourth[0]};
+    write_input(isbns);
+    const auto result =
+        lookup(service.base_url(), {"--all-catalogues", "--threads", "1", "--retries", "4", "--report", "report.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    // Without failures: 3 lookups of each book of 国图库, 4 of the one of 历史库.
+    int lookups = 0;
+    for (const auto &[isbn, times] : requests.counts())
+        lookups += times;
+    EXPECT_GT(lookups, 3 * 3 + 4) << "no lookup failed: nothing was retried";
+    const std::string report = read("report.txt");
+    for (std::size_t i = 0; i < isbns.size(); ++i) {
+        const std::string lx = i < 3 ? "3" : "4";
+        EXPECT_NE(report.find(std::to_string(i + 1) + "\t" + isbns[i] + "\t\xC3\xFC\xD6\xD0\t" + lx + "\r\n"),
+                  std::string::npos)
+            << report;
+    }
+}
+
+// Runs the program with standard error on a terminal (a pseudo-terminal) and returns what it
+// drew there.
+std::string run_on_terminal(const std::vector<std::string> &arguments, const std::string &folder)
+{
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        std::vector<std::string> all = {LORVANE_CLI_EXECUTABLE};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string &argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string drawn;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, chunk, sizeof chunk);
+        if (got <= 0)
+            break; // EIO once the program has ended
+        drawn.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return drawn;
+}
+
+TEST_F(CliDetails, OnATerminalTheLiveLineShowsRowsRateAndTimeLeft)
+{
+    service::ServiceOptions options;
+    options.latency_ms = 30;
+    test::RunningService service(std::move(options));
+    write_input(service::demo_isbns(120));
+    const std::string drawn = run_on_terminal({"lookup", "in.txt", "--service", service.base_url(), "--threads", "4"},
+                                              folder_.path().string());
+    EXPECT_NE(drawn.find("\r采访库  0/120 行 · 0.0 行/秒 · 剩余时间未知  hits 0  misses 0  failed 0"),
+              std::string::npos)
+        << drawn;
+    EXPECT_NE(drawn.find("行/秒 · 剩余约 "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("120/120 行 · "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" · 已完成  hits 72  misses 48  failed 0"), std::string::npos) << drawn;
+}
+
+} // namespace
+} // namespace lorvane
