@@ -38,12 +38,12 @@ GfxRegionData rect_region(const QRectF &rect)
 
 constexpr quint32 kDataMagic = 0x4C524731; // "LRG1"
 
-// Pixels the area covers, as a QRegion (pixel centres inside the area).
+// Pixels the area covers, as a QRegion (a pixel whose top-left corner the area holds).
 QRegion pixel_region(const QPainterPath &area)
 {
     QRegion region;
     for (const QPolygonF &polygon : area.toFillPolygons()) {
-        region = region.united(QRegion(polygon.translated(-0.5, -0.5).toPolygon(), Qt::OddEvenFill));
+        region = region.united(QRegion(polygon.toPolygon(), Qt::OddEvenFill));
     }
     return region;
 }
