@@ -6,6 +6,7 @@
 // disturbed.
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "bench_service.h"
 #include "query/query_engine.h"
@@ -17,6 +18,20 @@ namespace {
 constexpr std::size_t kRows = 8'000;
 constexpr int kThreads = 20;
 constexpr int kRounds = 7;
+
+// Processor time of the whole process (the service in it too), user and system.
+double cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Side {
+    double best_rate = 0;
+    double cpu = 0; // over all its runs
+};
 
 double lookups_per_second(const std::string &service_url, bool columns)
 {
@@ -49,17 +64,23 @@ int main()
 {
     using namespace lorvane;
     const auto service = bench::start_demo_service(0);
-    double with = 0;
-    double without = 0;
+    Side with;
+    Side without;
     // In turns, so that a busy moment of the machine does not land on one side only.
     for (int round = 0; round < kRounds; ++round) {
         for (const bool columns : {round % 2 == 0, round % 2 != 0}) {
-            double &best = columns ? with : without;
-            best = std::max(best, lookups_per_second(service->base_url(), columns));
+            Side &side = columns ? with : without;
+            const double cpu_before = cpu_seconds();
+            side.best_rate = std::max(side.best_rate, lookups_per_second(service->base_url(), columns));
+            side.cpu += cpu_seconds() - cpu_before;
         }
     }
-    std::printf("%zu lookups: with the record columns %.0f/s, without %.0f/s (best of %d each)\n", kRows, with, without,
-                kRounds);
-    bench::print_figure("lookup_with_columns_vs_without", with / without, ">=", 0.97);
+    // The processor time is the steadier measure on a busy machine; the figure is the throughput.
+    const double lookups = static_cast<double>(kRows) * kRounds;
+    std::printf("%zu lookups: with the record columns %.0f/s, without %.0f/s (best of %d each); processor time "
+                "per lookup %.1f us with, %.1f us without\n",
+                kRows, with.best_rate, without.best_rate, kRounds, with.cpu / lookups * 1e6,
+                without.cpu / lookups * 1e6);
+    bench::print_figure("lookup_with_columns_vs_without", with.best_rate / without.best_rate, ">=", 0.97);
     return 0;
 }

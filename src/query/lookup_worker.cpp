@@ -18,7 +18,10 @@ marc::Summary record_columns(std::string_view record)
 {
     if (record.empty())
         return {};
-    return marc::summarize(marc::parse_record(record).record, marc::Charset::Gbk);
+    // Each lookup thread reads one record after another: keep the reading's storage.
+    thread_local marc::ParsedRecord parsed;
+    marc::parse_record(record, parsed);
+    return marc::summarize(parsed.record, marc::Charset::Gbk);
 }
 
 } // namespace

@@ -186,6 +186,10 @@ ColumnMask RowStore::write(std::size_t index, std::span<const CellWrite> writes)
         row.number = 0;
     if ((written & column_bit(column::kIsbnNote)) != 0)
         row.line_note = 0;
+    // The import note is read from the ISBN cell: a new ISBN changes it too.
+    const ColumnMask changed =
+        written |
+        ((written & column_bit(column::kIsbn)) != 0 && row.line_note != 0 ? column_bit(column::kIsbnNote) : 0);
     const bool line_replaced = (written & column_bit(column::kIsbn)) != 0 && row.line;
     if (line_replaced)
         drop_line(row);
@@ -194,7 +198,7 @@ ColumnMask RowStore::write(std::size_t index, std::span<const CellWrite> writes)
     row.extra = std::move(next);
     if (line_replaced)
         compact_lines_if_mostly_dead();
-    return written;
+    return changed;
 }
 
 RowId RowStore::append(std::span<const CellWrite> cells, bool checked)

@@ -42,7 +42,8 @@ public:
     ResultRow snapshot(std::size_t index) const;
     CellsSnapshot checked_cells(int column) const;
 
-    // Returns the columns actually written (valid ones).
+    // Returns the columns changed: those written (valid ones), and column 16 when it reads as
+    // the import note of a written ISBN cell.
     ColumnMask write(std::size_t index, std::span<const CellWrite> writes);
     void set_checked(std::size_t index, bool value) { rows_[order_[index]].checked = value; }
 

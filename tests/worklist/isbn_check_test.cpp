@@ -50,8 +50,13 @@ TEST(IsbnCheck, NotesWrongCheckDigitsAndLinesThatAreNoIsbn)
 class InsertLog final : public ResultListObserver {
 public:
     void rows_inserted(IndexRange rows) override { inserted.push_back(rows); }
-    void cells_changed(RowId, std::size_t, ColumnMask) override { ++cell_changes; }
+    void cells_changed(RowId, std::size_t, ColumnMask columns) override
+    {
+        ++cell_changes;
+        masks.push_back(columns);
+    }
     std::vector<IndexRange> inserted;
+    std::vector<ColumnMask> masks;
     int cell_changes = 0;
 };
 
@@ -81,7 +86,12 @@ TEST(IsbnCheck, TheImportWritesEachLinesNoteInColumn16WithItsRow)
 
     // The note describes the ISBN cell as it stands: a corrected line loses it, a spoilt one
     // gets one; once column 16 is written, it holds what was written.
+    log.masks.clear();
+    list.set_observer(&log);
     list.set_cell(1, column::kIsbn, "9787111075868");
+    list.set_observer(nullptr);
+    EXPECT_EQ(log.masks, (std::vector<ColumnMask>{column_bit(column::kIsbn) | column_bit(column::kIsbnNote)}))
+        << "a view hears that the note changed with the ISBN";
     list.set_cell(4, column::kIsbn, "7111075863");
     EXPECT_EQ(list.cell(1, column::kIsbnNote), "");
     EXPECT_EQ(list.cell(4, column::kIsbnNote), kCheckDigitNote);
