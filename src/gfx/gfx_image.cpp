@@ -29,8 +29,6 @@ bool ok()
 
 // Frames beyond this are not read, so a picture claiming millions of frames stays small.
 constexpr int kMaxFrames = 1024;
-// The same cap on pixels Qt's readers apply by default (256 MB), stated here so it holds.
-constexpr int kAllocationLimitMb = 256;
 // 96 dots per inch, the resolution GDI+ gives new bitmaps.
 constexpr int kDotsPerMeter96 = 3780;
 
@@ -148,7 +146,7 @@ bool GfxImage::load_device(QIODevice &device, bool is_file)
 {
     native_.reset();
     QImageReader reader(&device);
-    reader.setAllocationLimit(kAllocationLimitMb);
+    // Qt's allocation limit (256 MB unless the program sets another) refuses huge pictures.
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (format.isEmpty()) {
