@@ -1,5 +1,6 @@
 #include "cli/kept_run.h"
 
+#include "query/thread_priority.h"
 #include "text/encoding.h"
 #include "worklist/import.h"
 #include "worklist/row_types.h"
@@ -27,6 +28,7 @@ KeptRun::KeptRun(const std::filesystem::path &path, std::FILE *err) : err_(err)
 {
     StoreOptions options;
     options.file = path;
+    options.writer_start = [] { lower_this_thread_priority(kStoreWriterPrioritySteps); };
     const std::string shown = path.string();
     options.on_failure = [err, shown](StoreFailure, const Text &reason) {
         std::fprintf(err, "lorvane-cli: the list is not kept in '%s': %s\n", shown.c_str(),

@@ -46,6 +46,8 @@ void bind_cells(sqlite::Statement &statement, std::int64_t key, const ResultRow 
 
 void WorkListStore::run_writer()
 {
+    if (options_.writer_start)
+        options_.writer_start();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || has_pending_ || flush_wanted_ > flush_done_; });

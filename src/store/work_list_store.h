@@ -42,6 +42,9 @@ struct StoreOptions {
     std::chrono::milliseconds idle_gap{50};
     std::size_t rows_per_batch = 4096; // rows read from the list and written per transaction
     std::int64_t max_page_count = 0;   // a size limit in pages (0: none), to test a full disk
+    // Runs first on the writer thread: the program lowers its priority there, so that the
+    // window and the lookups come before the disk.
+    std::function<void()> writer_start;
     // Called once per failure, on the thread that met it (the opening thread or the writer).
     std::function<void(StoreFailure, const Text &)> on_failure;
 };
