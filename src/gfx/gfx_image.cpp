@@ -142,7 +142,7 @@ bool GfxImage::dispose()
     return ok();
 }
 
-bool GfxImage::load_device(QIODevice &device, bool is_file)
+bool GfxImage::load_device(QIODevice &device)
 {
     native_.reset();
     QImageReader reader(&device);
@@ -150,7 +150,7 @@ bool GfxImage::load_device(QIODevice &device, bool is_file)
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (format.isEmpty()) {
-        return gfx_report(is_file && device.size() == 0 ? GfxStatus::OutOfMemory : GfxStatus::UnknownImageFormat);
+        return gfx_report(GfxStatus::UnknownImageFormat);
     }
     auto data = std::make_unique<GfxImageData>();
     const bool animated = format == "gif" && reader.supportsAnimation();
@@ -208,7 +208,7 @@ bool GfxImage::load(std::string_view gbk_file_name)
         native_.reset();
         return gfx_report(GfxStatus::FileNotFound);
     }
-    return load_device(file, true);
+    return load_device(file);
 }
 
 bool GfxImage::load_utf16(std::string_view utf16_file_name)
@@ -218,13 +218,13 @@ bool GfxImage::load_utf16(std::string_view utf16_file_name)
         native_.reset();
         return gfx_report(GfxStatus::FileNotFound);
     }
-    return load_device(file, true);
+    return load_device(file);
 }
 
 bool GfxImage::load_bytes(std::string_view bytes)
 {
     QIODevice *device = stream_.create(bytes);
-    const bool loaded = load_device(*device, false);
+    const bool loaded = load_device(*device);
     if (!loaded) {
         stream_.release();
     }

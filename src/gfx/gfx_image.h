@@ -142,7 +142,7 @@ public:
     std::vector<std::uint32_t> property_ids() const;
 
 protected:
-    bool load_device(class QIODevice &device, bool is_file);
+    bool load_device(class QIODevice &device);
     GfxMemoryStream stream_;
 };
 

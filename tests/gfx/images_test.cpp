@@ -30,8 +30,8 @@ std::string detailed_picture(std::string_view format)
 }
 
 // Cut pictures never crash: each load either fails with a status and holds nothing, or (as
-// GDI+ does for a JPEG missing its end) gives a picture of the full size. A cut inside the
-// header always fails.
+// GDI+ does for a JPEG whose image data is cut) gives a picture of the full size. A cut inside
+// the headers always fails.
 TEST(GfxImages, TruncatedJpegAndPngGiveAStatusNeverACrash)
 {
     for (const std::string_view format : {kImageFormatJpeg, kImageFormatPng}) {
@@ -55,6 +55,12 @@ TEST(GfxImages, TruncatedJpegAndPngGiveAStatusNeverACrash)
             }
             if (length <= 30) {
                 EXPECT_FALSE(loaded);
+            }
+            if (format == kImageFormatJpeg && length == whole.size() - 10) {
+                EXPECT_TRUE(loaded); // its image data cut: decoded as far as it goes
+            }
+            if (format == kImageFormatPng && length == whole.size() / 2) {
+                EXPECT_FALSE(loaded); // libpng stops at the missing image data
             }
         }
     }
