@@ -102,6 +102,9 @@ bool GfxGraphics::create(GfxImage &image)
     if (f == QImage::Format_Mono || f == QImage::Format_MonoLSB || f == QImage::Format_Indexed8) {
         return gfx_report(GfxStatus::OutOfMemory);
     }
+    if (source->busy()) {
+        return gfx_report(GfxStatus::ObjectBusy); // Qt paints a picture with one painter at a time
+    }
     if (!create(source->image)) {
         return false;
     }

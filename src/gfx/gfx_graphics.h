@@ -34,7 +34,8 @@ public:
     bool delete_object();
     bool flush();
     // On an image (it must outlive the graphics; disposing of it first ends the painting).
-    // Indexed images cannot be painted on (OutOfMemory, as in GDI+).
+    // Indexed images cannot be painted on (OutOfMemory, as in GDI+); an image with a graphics
+    // already open or its bits locked gives ObjectBusy.
     bool create(GfxImage &image);
     // On a caller's picture, such as a window's back buffer (it must outlive the graphics).
     bool create(QImage &target);

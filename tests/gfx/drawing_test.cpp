@@ -185,6 +185,10 @@ TEST_F(Canvas, WholeImageDrawingStretchesTheImageIntoTheRectangle)
 TEST_F(Canvas, DisposingTheImageEndsTheGraphicsWithoutHarm)
 {
     open(4, 4);
+    GfxGraphics second; // one painter at a time
+    EXPECT_FALSE(second.create(bitmap));
+    EXPECT_EQ(GfxLastStatus, 4);
+    EXPECT_FALSE(second.has_object());
     bitmap.dispose();
     GfxSolidBrush red;
     red.create(kRed);
