@@ -751,6 +751,11 @@ bool GfxBitmap::rotate_into(float angle, GfxBitmap &result, std::optional<Argb> 
     const QImage &source = native_->image;
     const GfxSizeF target =
         size.value_or(rotated_size(static_cast<float>(source.width()), static_cast<float>(source.height()), angle));
+    // Sizes beyond what a bitmap can have (or not numbers at all) are refused before truncating.
+    constexpr float kLargest = 1 << 20;
+    if (!(target.width >= 1 && target.width < kLargest && target.height >= 1 && target.height < kLargest)) {
+        return invalid();
+    }
     GfxBitmap made;
     if (!made.create(static_cast<std::int32_t>(target.width), static_cast<std::int32_t>(target.height),
                      kPixelFormat32bppARGB)) {

@@ -444,6 +444,9 @@ bool GfxPath::add_rectangles(const std::vector<GfxRect> &rects)
 
 bool GfxPath::add_round_rectangle(float x, float y, float width, float height, std::int32_t percent)
 {
+    if (!native_ || !std::isfinite(x) || !std::isfinite(y) || !(std::abs(width) < 1e9F) || !(std::abs(height) < 1e9F)) {
+        return invalid();
+    }
     percent = std::clamp(percent, 1, 100);
     const auto aw = static_cast<float>(static_cast<std::int32_t>(width * static_cast<float>(percent) / 100));
     const auto ah = static_cast<float>(static_cast<std::int32_t>(height * static_cast<float>(percent) / 100));

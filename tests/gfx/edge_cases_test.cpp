@@ -344,6 +344,11 @@ void rotated_bitmap_pixels()
     ASSERT_TRUE(source.rotate_into(90, sized));
     EXPECT_EQ(sized.width(), 1U);
     EXPECT_EQ(sized.height(), 3U);
+    // A size no bitmap can have is refused before anything is made.
+    GfxBitmap refused;
+    EXPECT_FALSE(source.rotate_into(90, refused, std::nullopt, std::nullopt, GfxSizeF{std::nanf(""), 4}));
+    EXPECT_EQ(GfxLastStatus, 2);
+    EXPECT_FALSE(refused.has_object());
     // A background colour fills what the picture does not cover.
     GfxBitmap padded;
     ASSERT_TRUE(source.rotate_into(45, padded, 0xFF123456, std::nullopt, GfxSizeF{8, 8}));

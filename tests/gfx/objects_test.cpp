@@ -1,13 +1,5 @@
 // Paths, regions, fonts, string formats and tooltips: the objects the drawing calls take.
-#include "gfx/gfx_font.h"
-#include "gfx/gfx_graphics.h"
-#include "gfx/gfx_image.h"
-#include "gfx/gfx_path.h"
-#include "gfx/gfx_pen.h"
-#include "gfx/gfx_region.h"
-#include "gfx/gfx_status.h"
-#include "gfx/gfx_string_format.h"
-#include "gfx/gfx_tooltip.h"
+#include "gfx/gfx.h" // the one include the skin uses
 
 #include <QFont>
 #include <QGuiApplication>
