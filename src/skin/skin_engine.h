@@ -1,0 +1,149 @@
+#pragma once
+// SkinEngine: the process's one skin engine (created at start-up before any window, ended at
+// exit). It gives top-level windows their own look: frameless with a rounded mask, the
+// background picture behind everything, a caption band drawn inside the client area with the
+// icon, the title and animated caption buttons, dragging by the caption and resizing by the
+// borders; their child controls draw through the skin's style (skin_style.h).
+//
+// A themed window's record lives from theme_window until the window is destroyed; records sit
+// in stable slots, so a window's id keeps designating that window while others close.
+#include "gfx/gfx.h"
+#include "skin/caption_logic.h"
+#include "skin/skin_settings.h"
+#include "skin/window_slots.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace lorvane::skin {
+
+class SkinStyle;
+
+struct SkinWindow {
+    QPointer<QWidget> window;
+    const QWidget *handle() const { return window.data(); }
+
+    CaptionState caption;
+    bool show_title = true;
+    bool caption_gloss = false;
+    int min_track_width = 200;
+    int min_track_height = 150;
+    int max_width = 0;
+    int max_height = 0;
+    ColourRef title_colour = 0xFFFFFF;
+    ColourRef title_halo_colour = 0x808080;
+    QString title_font = QString::fromUtf8("宋体");
+    int title_size = 12;
+    bool title_bold = true;
+    gfx::GfxToolTip tooltip;
+    bool dirty = true;
+    QImage back_buffer;   // the client area as last composed (ARGB32 premultiplied)
+    QImage caption_cache; // the caption band before title and buttons
+    QSize mask_size;      // the size the rounded mask was made for
+    std::unique_ptr<QTimer> timer;
+
+    // Counters for tests and benchmarks.
+    int full_compositions = 0;
+    int timer_ticks = 0;
+};
+
+class SkinEngine final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SkinEngine)
+
+public:
+    // Needs a running QApplication; the settings take their start-up values.
+    SkinEngine();
+    ~SkinEngine() override;
+
+    // The process's engine, nullptr when none runs.
+    static SkinEngine *instance();
+
+    SkinSettings &settings() { return settings_; }
+    const SkinSettings &settings() const { return settings_; }
+    EngineHit &engine_hit() { return hit_; }
+
+    // theme_window; the window's id. A window already themed keeps its record (its id is
+    // returned). caption_height below 25 becomes 25.
+    int theme_window(QWidget &window, std::optional<int> caption_height = std::nullopt, bool has_caption = true,
+                     bool resizable = true, bool show_title = true, bool caption_gloss = false);
+
+    // set_background: a picture by path or by bytes (bytes win when both are given); the
+    // background colour, else the picture's average colour; the accent (-1: the background
+    // colour; none: RGB(34, 202, 221)). Ok, or the graphics layer's status of a picture that
+    // did not load (then no picture is drawn and the background colour stands alone).
+    gfx::GfxStatus set_background(const std::optional<QString> &path, const std::optional<QByteArray> &bytes,
+                                  std::optional<ColourRef> background = std::nullopt,
+                                  std::optional<std::int64_t> accent = std::nullopt,
+                                  Placement placement = Placement::NaturalTopLeft);
+    void set_veil(bool controls_enabled, std::optional<int> veil_alpha = std::nullopt, bool control_outline = true);
+
+    // Group boxes, tab panels (containers) and labels, picture boxes (plain controls).
+    void theme_container(QWidget &control, int veil_alpha = 255);
+    void theme_plain_control(QWidget &control, int veil_alpha);
+
+    int window_id(const QWidget *window) const { return windows_.id_of(window); }
+    SkinWindow *window_record(int id) const { return windows_.find(id); }
+    int themed_window_count() const { return windows_.live_count(); }
+
+    // Composition (skin_compose.cpp).
+    void compose_window(int id);
+    void draw_caption_button(int id, int position, bool compose_only, bool pressed, int alpha);
+    void draw_title(int id, bool compose_only, const std::optional<QString> &title = std::nullopt);
+    // One tick of the fade timer.
+    void fade_tick(int id);
+    // The picture behind a control (the window's back buffer under it) for the control painters.
+    QImage control_background(const QWidget &control, const QRect &rect) const;
+
+    // The pictures in use (for the painters).
+    const QImage &check_picture(bool checked) const { return checked ? check_on_ : check_off_; }
+    const QImage &arrow_picture(int index) const { return arrows_[index]; }
+    SkinStyle *style() const { return style_; }
+    bool is_themed_control(const QWidget *widget) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool window_event(int id, SkinWindow &record, QEvent *event);
+    void carry_out(int id, SkinWindow &record, const Effects &effects);
+    void install_controls(int id, QWidget &parent);
+    void theme_control(QWidget &control);
+    void draw_background(gfx::GfxGraphics &graphics, const SkinWindow &record) const;
+    void draw_frame(gfx::GfxGraphics &graphics, const SkinWindow &record) const;
+    void draw_caption_button_on(gfx::GfxGraphics &graphics, SkinWindow &record, int position, bool pressed, int alpha);
+    void draw_title_on(gfx::GfxGraphics &graphics, const SkinWindow &record, const QString &text) const;
+    void restore_from_cache(SkinWindow &record, const QRect &area) const;
+    void set_window_mask(SkinWindow &record);
+    void forget_window(const QObject *window);
+
+    SkinSettings settings_;
+    EngineHit hit_;
+    WindowSlots<SkinWindow, QWidget> windows_;
+    gfx::GfxImage picture_; // the background picture, decoded once
+    bool picture_loaded_ = false;
+    gfx::GfxImage icon_; // the application icon, drawn 17x17
+    bool icon_loaded_ = false;
+    gfx::GfxImage button_pictures_[4]; // close, maximise, minimise, restore
+    QImage check_off_;
+    QImage check_on_;
+    QImage arrows_[4]; // down, up, left, right
+    SkinStyle *style_ = nullptr;
+    QList<QPointer<QWidget>> themed_controls_;
+};
+
+// The working-set trim on the application's deactivation, on a worker thread: the process
+// hands unused heap pages back to the system. Touches no engine state.
+void trim_working_set_async();
+
+} // namespace lorvane::skin

@@ -1,0 +1,36 @@
+#pragma once
+// SkinStyle: the control painters of themed windows, as one proxy style set on the themed
+// windows' controls only. Push buttons, check boxes, radio buttons, edit frames, list-type
+// frames, progress bars, combo boxes, sliders, spin boxes, headers and group boxes draw over the
+// window's skin (which shows through controls that paint no background) with the accent colour
+// on hover and focus.
+#include <QProxyStyle>
+
+namespace lorvane::skin {
+
+class SkinEngine;
+
+class SkinStyle final : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    explicit SkinStyle(SkinEngine &engine);
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+
+private:
+    SkinEngine &engine_;
+};
+
+// The progress bar's filled share of its length: (position - low) / (high - low), 0 for an
+// empty range, so a range that does not start at 0 never overflows the bar.
+double progress_fraction(int position, int low, int high);
+
+} // namespace lorvane::skin
