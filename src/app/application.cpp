@@ -261,7 +261,9 @@ MainWindow *Application::open_main_window()
         settings.service_url = options_.service_url.toStdString();
     }
     settings.thread_count_text = ui::text_of(main_->thread_limit_box());
+    settings.failure_notes = true; // a failed lookup says why in column 10
     handlers_ = new MainHandlers(*main_, *list_, runtime_, state_, std::move(settings));
+    handlers_->set_settings_file(options_.settings_path);
     if (kept_) {
         keep_work_list(restored.facts);
     }

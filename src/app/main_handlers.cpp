@@ -12,6 +12,7 @@
 #include "worklist/date_time_format.h"
 #include "worklist/export.h"
 #include "worklist/import.h"
+#include "worklist/row_types.h"
 #include "worklist/text_number.h"
 
 #include <QAction>
@@ -42,9 +43,10 @@ constexpr std::string_view kMarkingRunReason = "\xD2\xBB\xBC\xFC\xB2\xE9\xD1\xAF
 // user's.
 constexpr std::array kCheckedRowCommands = {
     MenuCommand::CheckAll,        MenuCommand::InvertChecks,        MenuCommand::DeleteChecked,
-    MenuCommand::CheckHits,       MenuCommand::CheckMisses,         MenuCommand::ExportMarc,
-    MenuCommand::ExportIsbn,      MenuCommand::RequeryAcquisitions, MenuCommand::RequeryCalis,
-    MenuCommand::RequeryNational, MenuCommand::RequeryHistory,
+    MenuCommand::CheckHits,       MenuCommand::CheckMisses,         MenuCommand::CheckInvalidIsbns,
+    MenuCommand::ExportMarc,      MenuCommand::ExportIsbn,          MenuCommand::ExportMarcXml,
+    MenuCommand::ExportMarcText,  MenuCommand::RequeryAcquisitions, MenuCommand::RequeryCalis,
+    MenuCommand::RequeryNational, MenuCommand::RequeryHistory,      MenuCommand::RequeryFailed,
 };
 constexpr std::array kCheckedRowButtons = {"按钮_查选中", "按钮_一键查询", "删除选中", "删除筛选"};
 
@@ -81,6 +83,8 @@ bool MainHandlers::exports_idle() const
 void MainHandlers::bind_window()
 {
     connect(&window_, &MainWindow::menu_triggered, this, &MainHandlers::on_menu);
+    connect(&window_, &MainWindow::paths_dropped, this, &MainHandlers::on_paths_dropped);
+    connect(&window_, &MainWindow::header_menu_requested, this, &MainHandlers::show_column_menu);
     const auto on_click = [this](const char *design_name, auto handler) {
         if (auto *button = ui::control<QPushButton>(&window_, design_name)) {
             connect(button, &QPushButton::clicked, this, handler);
@@ -138,6 +142,22 @@ void MainHandlers::on_menu(MenuCommand command)
     case MenuCommand::ExportIsbn:
         export_checked(1, kIsbnExportName);
         break;
+    case MenuCommand::ExportMarcXml:
+        export_records(RecordFile::MarcXml);
+        break;
+    case MenuCommand::ExportMarcText:
+        export_records(RecordFile::MarcText);
+        break;
+    case MenuCommand::CheckInvalidIsbns:
+        check_invalid_isbns();
+        break;
+    case MenuCommand::ViewRecord:
+        show_record_view();
+        break;
+    case MenuCommand::RequeryFailed:
+        begin_marking_run();
+        engine_->query_failed();
+        break;
     case MenuCommand::RequeryAcquisitions:
         begin_marking_run();
         engine_->query_misses(DatabaseKind::Acquisitions);
@@ -172,9 +192,7 @@ void MainHandlers::confirm_import()
     }
     const ImportOutcome outcome =
         import_isbn_file(list_, [this](const FileDialogRequest &request) { return choose_file(request); });
-    refresh();
-    Q_EMIT list_started();
-    show_message(outcome.message);
+    after_import(outcome);
 }
 
 void MainHandlers::export_checked(int column, std::string_view default_name)
@@ -234,6 +252,7 @@ std::optional<std::filesystem::path> MainHandlers::choose_file(const FileDialogR
 
 void MainHandlers::show_progress(const ProgressState &progress)
 {
+    update_time_left(progress);
     QProgressBar *bar = window_.progress();
     if (!progress.visible) {
         bar->hide();
@@ -275,7 +294,9 @@ void MainHandlers::show_marking_run_reason()
 
 void MainHandlers::on_run_ended(RunKind run)
 {
-    if ((run == RunKind::FourCatalogues || run == RunKind::QueryMisses) && marking_runs_ > 0) {
+    reveal_filled_column(column::kFailure);
+    if ((run == RunKind::FourCatalogues || run == RunKind::QueryMisses || run == RunKind::QueryFailed) &&
+        marking_runs_ > 0) {
         --marking_runs_;
         update_checked_row_commands();
     }

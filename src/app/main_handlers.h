@@ -8,17 +8,26 @@
 // QueryBridge; the export is built and written on a thread of its own while its dialog and
 // message boxes are shown on the GUI thread. Everything else runs on the GUI thread.
 #include "query/query_engine.h"
+#include "query/time_left.h"
 #include "store/list_facts.h"
 #include "worklist/column_sort.h"
 #include "worklist/file_dialog.h"
 #include "worklist/user_message.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 
 #include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
+
+class QMenu;
+
+namespace lorvane {
+struct ImportOutcome;
+}
 
 namespace lorvane::ui {
 class TaskQueue;
@@ -29,6 +38,7 @@ namespace lorvane::app {
 
 class MainWindow;
 class QueryBridge;
+class RecordView;
 enum class MenuCommand;
 struct ProgramState;
 
@@ -59,6 +69,13 @@ public:
     // A restored list's facts back into the window and the engine.
     void apply_list_facts(const ListFacts &facts);
 
+    // marc.ini, where the header's menu keeps the shown columns; read at once (the design's
+    // columns and 商品名称 until the user chooses).
+    void set_settings_file(const std::filesystem::path &path);
+    // The header's menu: a check item per column.
+    std::unique_ptr<QMenu> make_column_menu();
+    RecordView *record_view() const; // the open record view, if any
+
     // ---- the handlers, as the window's events call them ----
     void on_menu(MenuCommand command);
     // "导入ISBN": the question, then the import.
@@ -77,6 +94,16 @@ public:
     void commit_cell_editor();
     // Left double-click: the current row's result text to the system, if it is a web address.
     void open_result_text();
+    // "查看MARC记录": the record view on the current row.
+    void show_record_view();
+    // "导出选中MARCXML" and "导出选中MARC文本": the checked rows' records as one UTF-8 file.
+    enum class RecordFile { MarcXml, MarcText };
+    void export_records(RecordFile kind);
+    // "选中无效ISBN": checks exactly the rows whose line the import's check found wrong.
+    void check_invalid_isbns();
+    // Files dropped on the window: one file is imported as "导入ISBN" imports it.
+    void on_paths_dropped(const QStringList &paths);
+    void show_column_menu(const QPoint &global);
 
 Q_SIGNALS:
     // list_facts() changed (a catalogue switch, a sort, the thread limit).
@@ -91,6 +118,11 @@ private:
     void show_status(const Text &text);
     std::optional<std::filesystem::path> choose_file(const FileDialogRequest &request);
     void show_progress(const ProgressState &progress);
+    void update_time_left(const ProgressState &progress);
+    void after_import(const ImportOutcome &outcome);
+    void choose_column(int column, bool shown);
+    // Shows a column the design hides once a row holds text in it, unless the user has chosen.
+    void reveal_filled_column(int column);
     void switch_catalogue(DatabaseKind catalogue);
     void set_thread_count_text(const Text &text);
     void delete_current_row();
@@ -110,7 +142,12 @@ private:
     std::unique_ptr<QueryBridge> bridge_; // outlives the engine that reports to it
     std::unique_ptr<QueryEngine> engine_;
     std::list<std::unique_ptr<ui::TaskQueue>> exports_;
-    int marking_runs_ = 0;           // started and not yet ended
+    int marking_runs_ = 0; // started and not yet ended
+    QPointer<RecordView> record_view_;
+    std::filesystem::path settings_file_;
+    bool columns_chosen_ = false;
+    RateWindow rate_;
+    std::chrono::steady_clock::time_point last_time_left_;
     std::optional<int> sort_column_; // the column of the last sort
     bool sort_descending_ = false;
 };

@@ -8,12 +8,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +33,7 @@ namespace {
 struct MenuItem {
     MenuCommand command;
     const char *text;
+    const char *shortcut = nullptr;
 };
 
 struct Menu {
@@ -47,13 +51,20 @@ const std::vector<Menu> &menus()
           {MenuCommand::InvertChecks, "反向选中"},
           {MenuCommand::DeleteChecked, "删除选中"},
           {MenuCommand::CheckHits, "选中已命中"},
-          {MenuCommand::CheckMisses, "选中未命中"}}},
-        {"       导出       ", {{MenuCommand::ExportMarc, "导出选中MARC"}, {MenuCommand::ExportIsbn, "导出选中ISBN"}}},
+          {MenuCommand::CheckMisses, "选中未命中"},
+          {MenuCommand::CheckInvalidIsbns, "选中无效ISBN"},
+          {MenuCommand::ViewRecord, "查看MARC记录", "Ctrl+M"}}},
+        {"       导出       ",
+         {{MenuCommand::ExportMarc, "导出选中MARC"},
+          {MenuCommand::ExportIsbn, "导出选中ISBN"},
+          {MenuCommand::ExportMarcXml, "导出选中MARCXML"},
+          {MenuCommand::ExportMarcText, "导出选中MARC文本"}}},
         {"一键查询",
          {{MenuCommand::RequeryAcquisitions, "查询采访库未命中"},
           {MenuCommand::RequeryCalis, "查询Calis库未命中"},
           {MenuCommand::RequeryNational, "查询国图库未命中"},
-          {MenuCommand::RequeryHistory, "查询历史库未命中"}}},
+          {MenuCommand::RequeryHistory, "查询历史库未命中"},
+          {MenuCommand::RequeryFailed, "重查失败"}}},
         {"   查询操作    ", {{MenuCommand::Pause, "暂停"}, {MenuCommand::Resume, "恢复"}}},
     };
     return all;
@@ -104,6 +115,15 @@ MainWindow::MainWindow(ResultList &list, QWidget *parent) : QMainWindow(parent)
     cell_editor_->installEventFilter(this);
     build_menus();
     build_status_bar();
+    // A text file dropped on the window is imported; the list passes drops on to the window, and
+    // the two edits leave them to it too (they would take the file's name as text).
+    setAcceptDrops(true);
+    details_->setAcceptDrops(false);
+    cell_editor_->setAcceptDrops(false);
+    QHeaderView *header = list_view_->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint &at) { Q_EMIT header_menu_requested(header->mapToGlobal(at)); });
     // The window keeps its design size.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -116,6 +136,27 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         Q_EMIT cell_editor_focus_lost();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Anything is taken, so that a refused drop can say why.
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    if (paths.size() != event->mimeData()->urls().size()) {
+        paths.clear(); // something that is no local file: refused as a whole
+    }
+    event->acceptProposedAction();
+    Q_EMIT paths_dropped(paths);
 }
 
 void MainWindow::build_controls(QWidget *client)
@@ -187,6 +228,9 @@ void MainWindow::build_menus()
         QMenu *popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
         for (const MenuItem &item : menu.items) {
             QAction *action = popup->addAction(QString::fromUtf8(item.text));
+            if (item.shortcut != nullptr) {
+                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+            }
             const MenuCommand command = item.command;
             actions_[static_cast<std::size_t>(command)] = action;
             connect(action, &QAction::triggered, this, [this, command] { Q_EMIT menu_triggered(command); });
@@ -241,6 +285,26 @@ int MainWindow::column_width(int column) const
 void MainWindow::show_status(std::string_view gbk_text)
 {
     ui::set_pane_text(statusBar(), 1, gbk_text);
+}
+
+void MainWindow::show_time_left(std::string_view gbk_text)
+{
+    auto *pane = statusBar()->findChild<QLabel *>(QStringLiteral("pane3"));
+    ui::set_pane_text(statusBar(), 3, gbk_text);
+    if (gbk_text.empty()) {
+        pane->setFixedWidth(0);
+        pane->hide();
+    } else {
+        pane->setMinimumWidth(0);
+        pane->setMaximumWidth(QWIDGETSIZE_MAX);
+        pane->show();
+    }
+}
+
+QString MainWindow::time_left_text() const
+{
+    const auto *pane = statusBar()->findChild<QLabel *>(QStringLiteral("pane3"));
+    return pane->isHidden() ? QString() : pane->text();
 }
 
 } // namespace lorvane::app

@@ -34,16 +34,21 @@ enum class MenuCommand {
     DeleteChecked,       // "删除选中"
     CheckHits,           // "选中已命中"
     CheckMisses,         // "选中未命中"
+    CheckInvalidIsbns,   // "选中无效ISBN"
+    ViewRecord,          // "查看MARC记录" (Ctrl+M)
     ExportMarc,          // "导出选中MARC"
     ExportIsbn,          // "导出选中ISBN"
+    ExportMarcXml,       // "导出选中MARCXML"
+    ExportMarcText,      // "导出选中MARC文本"
     RequeryAcquisitions, // "查询采访库未命中"
     RequeryCalis,        // "查询Calis库未命中"
     RequeryNational,     // "查询国图库未命中"
     RequeryHistory,      // "查询历史库未命中"
+    RequeryFailed,       // "重查失败"
     Pause,               // "暂停"
     Resume,              // "恢复"
 };
-inline constexpr int kMenuCommandCount = 15;
+inline constexpr int kMenuCommandCount = 20;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -74,14 +79,23 @@ public:
 
     // Text of a status-bar pane (GBK); all messages go to pane 1.
     void show_status(std::string_view gbk_text);
+    // The time-left pane (3), hidden outside batch runs; an empty text hides it.
+    void show_time_left(std::string_view gbk_text);
+    QString time_left_text() const;
 
 Q_SIGNALS:
     void menu_triggered(MenuCommand command);
     // The in-place cell editor 编辑框1 lost the focus.
     void cell_editor_focus_lost();
+    // The list's header was right-clicked at `global` (screen coordinates).
+    void header_menu_requested(const QPoint &global);
+    // Something was dropped on the window: its local files and folders (empty: no file at all).
+    void paths_dropped(const QStringList &paths);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void build_controls(QWidget *client);

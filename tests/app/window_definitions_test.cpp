@@ -204,11 +204,12 @@ TEST(WindowDefinitions, MenuBarTextsKeepTheirSpaces)
     const std::vector<std::pair<QString, QStringList>> expected = {
         {QString::fromUtf8("       菜单       "), {QString::fromUtf8("导入ISBN")}},
         {QString::fromUtf8("操作"),
-         QString::fromUtf8("查询总数,全部选中,反向选中,删除选中,选中已命中,选中未命中").split(QLatin1Char(','))},
+         QString::fromUtf8("查询总数,全部选中,反向选中,删除选中,选中已命中,选中未命中,选中无效ISBN,查看MARC记录")
+             .split(QLatin1Char(','))},
         {QString::fromUtf8("       导出       "),
-         QString::fromUtf8("导出选中MARC,导出选中ISBN").split(QLatin1Char(','))},
+         QString::fromUtf8("导出选中MARC,导出选中ISBN,导出选中MARCXML,导出选中MARC文本").split(QLatin1Char(','))},
         {QString::fromUtf8("一键查询"),
-         QString::fromUtf8("查询采访库未命中,查询Calis库未命中,查询国图库未命中,查询历史库未命中")
+         QString::fromUtf8("查询采访库未命中,查询Calis库未命中,查询国图库未命中,查询历史库未命中,重查失败")
              .split(QLatin1Char(','))},
         {QString::fromUtf8("   查询操作    "), QString::fromUtf8("暂停,恢复").split(QLatin1Char(','))},
     };
