@@ -38,7 +38,10 @@ BenchWindow::BenchWindow(std::size_t rows, QuerySettings settings, int latency_m
     runtime.set_unattended(true);
     window = std::make_unique<app::MainWindow>(list);
     settings.service_url = service->base_url();
+    settings.failure_notes = true; // as the client runs: columns 2, 4, 6 and 10 are written
     handlers = new app::MainHandlers(*window, list, runtime, state, std::move(settings));
+    handlers->set_settings_file({}); // the client's columns: 商品名称 shown beside the design's
+
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         std::fprintf(stderr, "bench: the window was not exposed; figures may be off\n");
