@@ -9,19 +9,6 @@
 namespace lorvane::cli {
 namespace {
 
-std::string lower_ascii(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
-
-bool is_service_url(std::string_view url)
-{
-    return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
-}
-
 std::optional<int> whole_number(std::string_view text, int lowest, int highest)
 {
     int value = 0;
@@ -40,10 +27,10 @@ std::optional<DatabaseKind> catalogue_from_argument(std::string_view argument)
     const Text gbk = utf8_to_gbk(argument);
     for (DatabaseKind kind : kAllCatalogues) {
         const std::string_view caption = catalogue_caption(kind); // GBK
-        if (argument == caption || gbk == caption || lower_ascii(gbk) == lower_ascii(caption))
+        if (argument == caption || gbk == caption || equals_ignoring_case(gbk, caption))
             return kind;
     }
-    if (lower_ascii(argument) == "calis")
+    if (equals_ignoring_case(argument, "calis"))
         return DatabaseKind::Calis;
     return std::nullopt;
 }
@@ -103,7 +90,7 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
             value = arguments[++i];
         }
         if (name == "--service") {
-            if (!is_service_url(*value)) {
+            if (!is_web_address(*value)) {
                 line.error = "--service needs an http:// or https:// address, not '" + *value + "'";
                 return line;
             }

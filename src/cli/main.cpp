@@ -1,11 +1,12 @@
 // lorvane-cli: the lookups of the desktop client without a window, for scripts and servers.
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/lookup_command.h"
+#include "platform/terminal.h"
+#include "text/gbk_codec.h"
 
 #ifndef LORVANE_SERVICE_URL
 #define LORVANE_SERVICE_URL "http://127.0.0.1:8080"
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     namespace cli = lorvane::cli;
+    lorvane::gbk::load_tables();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const cli::CommandLine line = cli::parse_command_line(arguments, LORVANE_SERVICE_URL);
     if (line.help) {
@@ -24,5 +26,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lorvane-cli: %s\nTry 'lorvane-cli --help'.\n", line.error.c_str());
         return cli::exit_status::kUsage;
     }
-    return cli::run_lookup(line.lookup, stderr, ::isatty(STDERR_FILENO) == 1);
+    return cli::run_lookup(line.lookup, stderr, lorvane::platform::is_terminal(stderr));
 }

@@ -149,16 +149,11 @@ bool has_meta_tag(std::string_view text)
     return false;
 }
 
-std::string_view up_to_zero(std::string_view bytes)
-{
-    return bytes.substr(0, bytes.find('\0'));
-}
-
 // The body as text, converted when a meta tag declares a character set other than
 // gbk or gb2312 (exact names; "GBK" is converted, which changes nothing).
 Text body_text_of(const Bytes &body)
 {
-    Text text(up_to_zero(body));
+    Text text(up_to_first_zero(body));
     // The pattern begins with "<meta" (case ignored); a page without one needs no search.
     if (!has_meta_tag(std::string_view(text).substr(0, kCharsetWindow)))
         return text;
@@ -173,7 +168,7 @@ Text body_text_of(const Bytes &body)
     const bool utf8 = charset.size() == 5 && find_text(charset, "utf-8", 0, true) == 0;
     if (utf8 && bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    return Text(up_to_zero(charset_to_gbk(bytes, charset)));
+    return Text(up_to_first_zero(charset_to_gbk(bytes, charset)));
 }
 
 Text fail(ApiHttpArguments &a, std::string_view text)

@@ -2,12 +2,11 @@
 // Lookup threads wait on the network nearly all the time. When the processor is busy anyway
 // (a slow machine, a catalogue service on the same machine), the window's thread must come
 // first, so the threads that do background work run at a lower priority than the rest.
+#include "platform/thread_priority.h"
 
 namespace lorvane {
 
-// Lowers the calling thread's priority by `steps` (Linux: its own nice value, at most 19).
-// Where that is not possible the thread keeps its priority.
-void lower_this_thread_priority(int steps);
+using platform::lower_this_thread_priority;
 
 // How far lookup threads are lowered.
 inline constexpr int kLookupPrioritySteps = 10;

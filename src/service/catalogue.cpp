@@ -1,9 +1,9 @@
 #include "service/catalogue.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "platform/files.h"
 #include "service/demo_data.h"
 #include "service/isbn.h"
 #include "service/iso2709.h"
@@ -72,16 +72,10 @@ std::vector<std::string> FileCatalogue::sample_isbns(std::size_t count) const
 
 std::unique_ptr<FileCatalogue> load_catalogue_file(const std::filesystem::path &file)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error))
+    std::optional<Bytes> bytes = platform::read_whole_file(file);
+    if (!bytes)
         return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return nullptr;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return nullptr;
-    return std::make_unique<FileCatalogue>(std::move(bytes));
+    return std::make_unique<FileCatalogue>(std::move(*bytes));
 }
 
 } // namespace lorvane::service

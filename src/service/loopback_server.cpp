@@ -1,16 +1,10 @@
 #include "service/loopback_server.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "platform/socket.h"
 #include "service/task_pool.h"
 
 namespace lorvane::service {
@@ -32,32 +26,9 @@ std::string address_key(const std::string &address, int port)
     return address + ":" + std::to_string(port);
 }
 
-void socket_address(int fd, bool peer, std::string &address, int &port)
-{
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    auto *generic = reinterpret_cast<sockaddr *>(&storage);
-    const int result = peer ? getpeername(fd, generic, &length) : getsockname(fd, generic, &length);
-    address.clear();
-    port = -1;
-    if (result != 0)
-        return;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (storage.ss_family == AF_INET) {
-        const auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
-        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-        port = ntohs(v4->sin_port);
-    } else if (storage.ss_family == AF_INET6) {
-        const auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
-        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-        port = ntohs(v6->sin6_port);
-    }
-    address = text;
-}
-
-// Polls `fd` for `events` for up to `timeout_ms`, in slices so that a shutdown is noticed.
-// Returns the revents, 0 on time-out or shutdown.
-short poll_for(int fd, short events, long timeout_ms, const std::atomic<bool> &shutting_down)
+// Waits for `events` on `fd` for up to `timeout_ms`, in slices so that a shutdown is noticed.
+// Returns the events seen (platform::kSocket*), 0 on time-out or shutdown.
+unsigned poll_for(platform::SocketHandle fd, unsigned events, long timeout_ms, const std::atomic<bool> &shutting_down)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!shutting_down.load()) {
@@ -65,12 +36,9 @@ short poll_for(int fd, short events, long timeout_ms, const std::atomic<bool> &s
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return 0;
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long>(left, kPollSliceMs)));
-        if (ready > 0)
-            return entry.revents;
-        if (ready < 0 && errno != EINTR)
-            return POLLERR;
+        const unsigned seen = platform::wait_socket(fd, events, static_cast<int>(std::min<long>(left, kPollSliceMs)));
+        if (seen != 0)
+            return seen;
     }
     return 0;
 }
@@ -78,7 +46,7 @@ short poll_for(int fd, short events, long timeout_ms, const std::atomic<bool> &s
 } // namespace
 
 struct LoopbackServer::Connection {
-    int fd = -1;
+    platform::SocketHandle fd{};
     std::string remote_address;
     int remote_port = -1;
     std::string local_address;
@@ -104,13 +72,15 @@ public:
     bool is_readable() const override
     {
         return has_buffered() ||
-               (poll_for(connection_.fd, POLLIN, read_timeout_ms_, server_.shutting_down_) & (POLLIN | POLLHUP)) != 0;
+               (poll_for(connection_.fd, platform::kSocketReadable, read_timeout_ms_, server_.shutting_down_) &
+                (platform::kSocketReadable | platform::kSocketHangUp)) != 0;
     }
 
     bool is_writable() const override
     {
         return !connection_.dropped.load() &&
-               (poll_for(connection_.fd, POLLOUT, write_timeout_ms_, server_.shutting_down_) & POLLOUT) != 0;
+               (poll_for(connection_.fd, platform::kSocketWritable, write_timeout_ms_, server_.shutting_down_) &
+                platform::kSocketWritable) != 0;
     }
 
     ssize_t read(char *ptr, size_t size) override
@@ -118,15 +88,14 @@ public:
         if (connection_.dropped.load())
             return -1;
         if (!has_buffered()) {
-            if ((poll_for(connection_.fd, POLLIN, read_timeout_ms_, server_.shutting_down_) &
-                 (POLLIN | POLLHUP | POLLERR)) == 0)
+            if (poll_for(connection_.fd, platform::kSocketReadable, read_timeout_ms_, server_.shutting_down_) == 0)
                 return -1;
             buffer_.resize(4096);
-            const ssize_t got = ::recv(connection_.fd, buffer_.data(), buffer_.size(), 0);
+            const long got = platform::receive_socket(connection_.fd, buffer_.data(), buffer_.size());
             if (got <= 0) {
                 buffer_.clear();
                 position_ = 0;
-                return got;
+                return static_cast<ssize_t>(got);
             }
             buffer_.resize(static_cast<std::size_t>(got));
             position_ = 0;
@@ -148,14 +117,12 @@ public:
         while (sent < size) {
             if (connection_.dropped.load())
                 return -1;
-            if ((poll_for(connection_.fd, POLLOUT, write_timeout_ms_, server_.shutting_down_) & POLLOUT) == 0)
+            if ((poll_for(connection_.fd, platform::kSocketWritable, write_timeout_ms_, server_.shutting_down_) &
+                 platform::kSocketWritable) == 0)
                 return -1;
-            const ssize_t done = ::send(connection_.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
-            if (done < 0) {
-                if (errno == EINTR || errno == EAGAIN)
-                    continue;
+            const long done = platform::send_socket(connection_.fd, ptr + sent, size - sent);
+            if (done < 0)
                 return -1;
-            }
             sent += static_cast<std::size_t>(done);
         }
         return static_cast<ssize_t>(sent);
@@ -192,10 +159,7 @@ LoopbackServer::LoopbackServer(std::function<void()> worker_start)
     set_tcp_nodelay(true);
     // httplib's default also sets SO_REUSEPORT, which would let a second service share the
     // port silently instead of failing to start.
-    set_socket_options([](socket_t sock) {
-        const int on = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    });
+    set_socket_options([](socket_t sock) { platform::set_socket_reuse_address(sock); });
     set_keep_alive_max_count(kKeepAliveRequests);
     set_keep_alive_timeout(kKeepAliveSeconds);
     set_payload_max_length(kPayloadLimit);
@@ -255,10 +219,15 @@ void LoopbackServer::stall_until_client_leaves(const httplib::Request &request)
     Connection *connection = find(request);
     if (!connection)
         return;
-    // POLLRDHUP: the client closed its side, which is how it gives up waiting.
+    // The client closing its side is how it gives up waiting: seen as the end of the stream
+    // (anything it still sends is read and dropped, as the request is never answered).
+    char discard[4096];
     while (!shutting_down_.load()) {
-        const short events = poll_for(connection->fd, POLLRDHUP, 1000, shutting_down_);
-        if (events & (POLLRDHUP | POLLHUP | POLLERR))
+        const unsigned events = poll_for(connection->fd, platform::kSocketReadable, 1000, shutting_down_);
+        if (events & (platform::kSocketHangUp | platform::kSocketError))
+            break;
+        if ((events & platform::kSocketReadable) &&
+            platform::receive_socket(connection->fd, discard, sizeof discard) <= 0)
             break;
     }
     connection->dropped = true;
@@ -274,19 +243,17 @@ bool LoopbackServer::wait_for_request(ConnectionStream &stream) const
 {
     if (stream.has_buffered())
         return true;
-    return (poll_for(stream.socket(), POLLIN, kKeepAliveSeconds * 1000, shutting_down_) &
-            (POLLIN | POLLHUP | POLLERR)) != 0;
+    return poll_for(stream.socket(), platform::kSocketReadable, kKeepAliveSeconds * 1000, shutting_down_) != 0;
 }
 
 bool LoopbackServer::process_and_close_socket(socket_t sock)
 {
-    const int on = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    platform::set_socket_no_delay(sock);
 
     Connection connection;
     connection.fd = sock;
-    socket_address(sock, true, connection.remote_address, connection.remote_port);
-    socket_address(sock, false, connection.local_address, connection.local_port);
+    platform::socket_address(sock, true, connection.remote_address, connection.remote_port);
+    platform::socket_address(sock, false, connection.local_address, connection.local_port);
     const std::string key = address_key(connection.remote_address, connection.remote_port);
     {
         std::lock_guard lock(mutex_);
@@ -320,13 +287,7 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
         std::lock_guard lock(mutex_);
         connections_.erase(key);
     }
-    if (connection.reset.load()) {
-        const linger abortive{1, 0};
-        ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-    } else {
-        ::shutdown(sock, SHUT_RDWR);
-    }
-    ::close(sock);
+    platform::close_socket(sock, connection.reset.load());
     return result;
 }
 

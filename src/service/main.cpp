@@ -1,15 +1,15 @@
 // lorvane-service: the catalogue service in the foreground until SIGINT or SIGTERM.
-#include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
+#include "platform/stop_signals.h"
 #include "service/catalogue.h"
 #include "service/catalogue_service.h"
 #include "service/command_line.h"
 #include "service/demo_data.h"
+#include "text/gbk_codec.h"
 
 namespace {
 
@@ -56,6 +56,7 @@ void print_catalogues(const CatalogueService &service)
 
 int main(int argc, char **argv)
 {
+    lorvane::gbk::load_tables();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     lorvane::service::CommandLine command_line = lorvane::service::parse_command_line(arguments);
     if (command_line.help) {
@@ -69,11 +70,7 @@ int main(int argc, char **argv)
 
     // The signals are taken by sigwait below; blocked before any thread starts, so that every
     // thread of the server inherits the mask.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    lorvane::platform::hold_stop_requests();
 
     CatalogueService service(std::move(command_line.options));
     if (!service.start()) {
@@ -86,8 +83,7 @@ int main(int argc, char **argv)
     print_catalogues(service);
     std::cout << "stop with Ctrl+C" << std::endl;
 
-    int received = 0;
-    sigwait(&stop_signals, &received);
+    lorvane::platform::wait_for_stop_request();
     service.stop();
     std::cerr << "lorvane-service: stopped\n";
     return 0;

@@ -18,23 +18,6 @@ void send(httplib::Response &response, const Reply &reply, int status = 200)
     response.set_content(reply.body, reply.content_type.c_str());
 }
 
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::string digits_code(CatalogueService::Impl &impl)
 {
     std::string code;
@@ -104,7 +87,7 @@ void handle_sign_in(CatalogueService::Impl &impl, const httplib::Request &reques
 
     std::string session;
     for (const std::string &value : cookie_values(request.get_header_value("Cookie"), kSessionCookie)) {
-        if (const auto shown = impl.sessions->code(value); shown && same_ignoring_ascii_case(*shown, code)) {
+        if (const auto shown = impl.sessions->code(value); shown && equals_ignoring_case(*shown, code)) {
             session = value;
             break;
         }

@@ -1,5 +1,6 @@
 #include "signin/image_convert.h"
 
+#include "platform/paths.h"
 #include "text/encoding.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <gd.h>
 
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -85,29 +85,13 @@ std::optional<Bytes> encode(const QImage &image, const FormatInfo &info)
     return Bytes(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 }
 
-bool ends_with_ignoring_case(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size()) {
-        return false;
-    }
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const auto a = static_cast<unsigned char>(tail[i]);
-        const auto b = static_cast<unsigned char>(suffix[i]);
-        if (std::tolower(a) != std::tolower(b)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void write_file(std::string_view gbk_name, std::string_view extension, const Bytes &bytes)
 {
     Text name(gbk_name);
     if (!ends_with_ignoring_case(name, extension)) {
         name += extension;
     }
-    std::ofstream out(std::filesystem::path(gbk_to_utf8(name)), std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::path_from_utf8(gbk_to_utf8(name)), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

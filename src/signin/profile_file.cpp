@@ -1,12 +1,7 @@
 #include "signin/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -29,32 +24,6 @@ std::string_view trim_blanks(std::string_view text)
         text.remove_suffix(1);
     }
     return text;
-}
-
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Equal ignoring the case of ASCII letters; a double-byte GBK character compares exactly.
-bool same_name(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    std::size_t i = 0;
-    while (i < a.size()) {
-        const std::size_t length = gbk_char_length(a, i);
-        if (length == 2 || gbk_char_length(b, i) == 2) {
-            if (a.compare(i, 2, b, i, 2) != 0) {
-                return false;
-            }
-        } else if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 std::vector<std::string_view> split_lines(std::string_view content)
@@ -130,7 +99,7 @@ Location locate(const std::vector<std::string_view> &lines, std::string_view sec
             if (inside) {
                 break; // the first matching section is the one
             }
-            if (same_name(*name, section)) {
+            if (equals_ignoring_case(*name, section)) {
                 inside = true;
                 where.section = i;
                 where.last_content = i;
@@ -144,59 +113,12 @@ Location locate(const std::vector<std::string_view> &lines, std::string_view sec
             where.last_content = i;
         }
         if (!where.key) {
-            if (const auto entry = key_of(lines[i]); entry && same_name(entry->key, key)) {
+            if (const auto entry = key_of(lines[i]); entry && equals_ignoring_case(entry->key, key)) {
                 where.key = i;
             }
         }
     }
     return where;
-}
-
-std::optional<std::string> read_whole_file(const std::filesystem::path &file)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes through a temporary file in the same folder, owner-only, then renames it over the
-// old file.
-bool replace_file(const std::filesystem::path &file, std::string_view content)
-{
-    std::filesystem::path temporary = file;
-    temporary += ".tmp-XXXXXX";
-    std::string pattern = temporary.string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return false;
-    }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(pattern.c_str(), file.c_str()) == 0) {
-        return true;
-    }
-    ::unlink(pattern.c_str());
-    return false;
 }
 
 } // namespace
@@ -239,7 +161,7 @@ Text with_profile_value(std::string_view content, std::string_view section, std:
 Text read_profile_string(const std::filesystem::path &file, std::string_view section, std::string_view key,
                          std::string_view default_value)
 {
-    const std::optional<std::string> content = read_whole_file(file);
+    const std::optional<std::string> content = platform::read_whole_file(file);
     if (!content) {
         return Text(default_value);
     }
@@ -249,8 +171,9 @@ Text read_profile_string(const std::filesystem::path &file, std::string_view sec
 bool write_profile_string(const std::filesystem::path &file, std::string_view section, std::string_view key,
                           std::string_view value)
 {
-    const std::string content = read_whole_file(file).value_or(std::string());
-    return replace_file(file, with_profile_value(content, section, key, value));
+    const std::string content = platform::read_whole_file(file).value_or(std::string());
+    return platform::replace_file(file, with_profile_value(content, section, key, value),
+                                  platform::FileAccess::OwnerOnly);
 }
 
 } // namespace lorvane::signin

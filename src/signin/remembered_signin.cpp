@@ -5,14 +5,6 @@
 #include <utility>
 
 namespace lorvane::signin {
-namespace {
-
-Text up_to_first_zero(const Bytes &bytes)
-{
-    return bytes.substr(0, bytes.find('\0'));
-}
-
-} // namespace
 
 RememberedSignIn::RememberedSignIn(SettingsFile settings, std::unique_ptr<PasswordVault> vault, QObject *parent)
     : QObject(parent), settings_(std::move(settings)), vault_(std::move(vault))
@@ -43,7 +35,7 @@ void RememberedSignIn::load(std::function<void(const LoginPrefill &)> ready)
     if (!legacy.empty()) {
         // An older file kept the password as Base64: read it this once, move it into the
         // store and blank it in the file, whether or not the store takes it.
-        prefill.password = up_to_first_zero(base64_decode(legacy));
+        prefill.password = Text(up_to_first_zero(base64_decode(legacy)));
         settings_.write(kUserSection, kPasswordKey, "");
         settings_.restrict_to_owner();
         vault_->write(prefill.password, [this](VaultStatus status) {
@@ -56,7 +48,7 @@ void RememberedSignIn::load(std::function<void(const LoginPrefill &)> ready)
     }
     vault_->read([this, prefill, ready = std::move(ready)](VaultStatus status, const Text &password) mutable {
         if (status == VaultStatus::Done) {
-            prefill.password = up_to_first_zero(password);
+            prefill.password = Text(up_to_first_zero(password));
         } else if (status == VaultStatus::Unavailable) {
             note_problem(kVaultReadNotice);
         }

@@ -73,7 +73,7 @@ SignInReply post_sign_in(std::string_view service_url, std::string_view form, Te
     arguments.max_body_bytes = kPageMaxBytes;
     const Bytes body = ComHttpRequest(service_address(service_url, kSignInPath), arguments);
     cookies = arguments.send_cookies.value_or(Text());
-    return {body.substr(0, body.find('\0')), arguments.status_code};
+    return {Text(up_to_first_zero(body)), arguments.status_code};
 }
 
 SignInVerdict classify_sign_in_reply(const SignInReply &reply)

@@ -1,5 +1,6 @@
 #include "signin/settings_file.h"
 
+#include "platform/paths.h"
 #include "signin/profile_file.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ bool ensure_folder(const std::filesystem::path &folder)
 std::filesystem::path SettingsFile::default_path()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const std::filesystem::path folder = std::filesystem::path(QDir(base).absolutePath().toStdString()) / "lorvane";
+    const std::filesystem::path folder = platform::path_from_utf8(QDir(base).absolutePath().toStdString()) / "lorvane";
     ensure_folder(folder);
     return folder / std::string(kSettingsFileName);
 }

@@ -1,15 +1,12 @@
 // Opening the file, restoring from it, and the calls the list's side makes.
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <string>
 #include <system_error>
 
+#include "platform/files.h"
 #include "store/sqlite_handle.h"
 #include "store/store_paths.h"
 #include "store/store_schema.h"
@@ -95,12 +92,14 @@ StoreFailure WorkListStore::open_file()
         return StoreFailure::CannotOpen;
     // Made here rather than by SQLite so that it is the owner's alone from the start; the
     // journal SQLite adds beside it takes the same mode.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    } else if (errno != EEXIST) {
-        return errno == ENOSPC || errno == EDQUOT ? StoreFailure::DiskFull : StoreFailure::CannotOpen;
+    switch (platform::create_owner_only_file(file)) {
+    case platform::CreateResult::Created:
+    case platform::CreateResult::AlreadyThere:
+        break;
+    case platform::CreateResult::DiskFull:
+        return StoreFailure::DiskFull;
+    case platform::CreateResult::Failed:
+        return StoreFailure::CannotOpen;
     }
     try {
         db_ = std::make_unique<sqlite::Database>(file);
@@ -150,15 +149,17 @@ void WorkListStore::move_aside()
     db_.reset();
     const std::filesystem::path &file = options_.file;
     const std::filesystem::path target = damaged_file_name(file, std::chrono::system_clock::now());
-    std::error_code error;
-    std::filesystem::rename(file, target, error);
-    if (error)
+    if (!platform::move_file(file, target))
         return;
     // The journal goes with it, under the name SQLite would look for beside the moved file.
+    std::error_code error;
     for (const char *suffix : {"-wal", "-shm"}) {
-        const std::filesystem::path side = file.string() + suffix;
+        std::filesystem::path side = file;
+        side += suffix;
+        std::filesystem::path moved = target;
+        moved += suffix;
         if (std::filesystem::exists(side, error))
-            std::filesystem::rename(side, target.string() + suffix, error);
+            platform::move_file(side, moved);
     }
     std::lock_guard lock(mutex_);
     moved_aside_ = target;

@@ -1,39 +1,30 @@
 #include "store/store_paths.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <system_error>
+
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
 
 namespace lorvane {
 namespace {
 
 std::tm local_time(std::chrono::system_clock::time_point when)
 {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-    localtime_r(&t, &parts);
-    return parts;
+    return platform::local_time(std::chrono::system_clock::to_time_t(when));
 }
 
 } // namespace
 
 std::optional<std::filesystem::path> default_store_path()
 {
-    std::filesystem::path base;
-    const char *data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home && *data_home && std::filesystem::path(data_home).is_absolute()) {
-        base = data_home;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !*home)
-            return std::nullopt;
-        base = std::filesystem::path(home) / ".local" / "share";
-    }
-    return base / "lorvane" / "worklist.sqlite3";
+    const std::optional<std::filesystem::path> base = platform::user_data_folder();
+    if (!base)
+        return std::nullopt;
+    return *base / "lorvane" / "worklist.sqlite3";
 }
 
 bool make_store_folder(const std::filesystem::path &file)
@@ -47,10 +38,7 @@ bool make_store_folder(const std::filesystem::path &file)
     const std::filesystem::path parent = folder.parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, error);
-    // mkdir with the mode, so the folder is never open to others even for a moment.
-    if (::mkdir(folder.c_str(), 0700) != 0 && !std::filesystem::is_directory(folder, error))
-        return false;
-    return true;
+    return platform::make_owner_only_folder(folder);
 }
 
 std::filesystem::path damaged_file_name(const std::filesystem::path &file, std::chrono::system_clock::time_point when)
@@ -59,11 +47,14 @@ std::filesystem::path damaged_file_name(const std::filesystem::path &file, std::
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    const std::string base = file.string() + ".damaged-" + stamp;
+    std::filesystem::path base = file;
+    base += std::string(".damaged-") + stamp;
     std::filesystem::path name = base;
     std::error_code error;
-    for (int n = 2; std::filesystem::exists(name, error); ++n)
-        name = base + "-" + std::to_string(n);
+    for (int n = 2; std::filesystem::exists(name, error); ++n) {
+        name = base;
+        name += "-" + std::to_string(n);
+    }
     return name;
 }
 

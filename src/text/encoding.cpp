@@ -1,19 +1,14 @@
 #include "text/encoding.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
+#include <optional>
+#include <utility>
 
+#include "platform/code_page.h"
 #include "text/gbk_codec.h"
 
 namespace lorvane {
 namespace {
-
-std::string_view up_to_zero(std::string_view text)
-{
-    const std::size_t zero = text.find('\0');
-    return zero == std::string_view::npos ? text : text.substr(0, zero);
-}
 
 // Decodes UTF-8; each byte that does not begin a well-formed sequence yields U+FFFD.
 template <typename Emit>
@@ -99,67 +94,26 @@ bool is_gbk_page(int code_page)
     return code_page == kCodePageAnsi || code_page == kCodePageGbk;
 }
 
-// How iconv is to treat input it cannot convert: skip `unit` bytes (a whole UTF-16 unit, not
-// half of one) and write `replacement` in the target encoding instead.
-struct Unconvertible {
-    std::size_t unit;
-    std::string_view replacement;
-};
+constexpr platform::Unconvertible kFromBytes{1, "?"};
+constexpr platform::Unconvertible kFromBytesToUtf16{1, "\xFD\xFF"}; // U+FFFD
+constexpr platform::Unconvertible kFromUtf16{2, "?"};
 
-constexpr Unconvertible kFromBytes{1, "?"};
-constexpr Unconvertible kFromBytesToUtf16{1, "\xFD\xFF"}; // U+FFFD
-constexpr Unconvertible kFromUtf16{2, "?"};
-
-// Converts between `from` and `to` with iconv. `*known` tells whether iconv knows both names;
-// when it does not, the result is empty.
-Bytes iconv_convert(std::string_view input, const char *to, const char *from, Unconvertible unconvertible,
-                    bool *known = nullptr)
+// Converts between `from` and `to` with the system's converter. `*known` tells whether it
+// knows both names; when it does not, the result is empty.
+Bytes system_convert(std::string_view input, const char *to, const char *from, platform::Unconvertible unconvertible,
+                     bool *known = nullptr)
 {
-    iconv_t cd = iconv_open(to, from);
+    std::optional<std::string> out = platform::convert_charset(input, to, from, unconvertible);
     if (known)
-        *known = cd != reinterpret_cast<iconv_t>(-1);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    Bytes out(input.size() * 4 + 16, '\0');
-    char *in_ptr = const_cast<char *>(input.data());
-    std::size_t in_left = input.size();
-    char *out_ptr = out.data();
-    std::size_t out_left = out.size();
-    auto grow = [&out, &out_ptr, &out_left] {
-        const std::size_t used = out.size() - out_left;
-        out.resize(out.size() * 2);
-        out_ptr = out.data() + used;
-        out_left = out.size() - used;
-    };
-    while (in_left > 0) {
-        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            grow();
-            continue;
-        }
-        // EILSEQ or EINVAL: skip the offending character, a surrogate pair as one.
-        std::size_t skip = std::min(unconvertible.unit, in_left);
-        if (skip == 2 && in_left >= 4 && (static_cast<unsigned char>(in_ptr[1]) & 0xFC) == 0xD8 &&
-            (static_cast<unsigned char>(in_ptr[3]) & 0xFC) == 0xDC)
-            skip = 4;
-        in_ptr += skip;
-        in_left -= skip;
-        if (out_left < unconvertible.replacement.size())
-            grow();
-        out_ptr = std::copy(unconvertible.replacement.begin(), unconvertible.replacement.end(), out_ptr);
-        out_left -= unconvertible.replacement.size();
-    }
-    out.resize(out.size() - out_left);
-    iconv_close(cd);
-    return out;
+        *known = out.has_value();
+    return out ? std::move(*out) : Bytes();
 }
 
 } // namespace
 
 Bytes multibyte_to_utf16(std::string_view text, int code_page, bool use_code_page)
 {
-    text = up_to_zero(text);
+    text = up_to_first_zero(text);
     Bytes out;
     out.reserve(text.size() * 2 + 2);
     auto emit = [&out](char32_t cp) { append_utf16(out, cp); };
@@ -169,7 +123,7 @@ Bytes multibyte_to_utf16(std::string_view text, int code_page, bool use_code_pag
         gbk::decode(text, emit);
     } else {
         const std::string name = "CP" + std::to_string(code_page);
-        out = iconv_convert(text, "UTF-16LE", name.c_str(), kFromBytesToUtf16);
+        out = system_convert(text, "UTF-16LE", name.c_str(), kFromBytesToUtf16);
     }
     out.append(2, '\0');
     return out;
@@ -187,14 +141,14 @@ Text utf16_to_multibyte(std::string_view utf16, int code_page, bool use_code_pag
         Bytes terminated;
         decode_utf16(utf16, [&terminated](char32_t cp) { append_utf16(terminated, cp); });
         const std::string name = "CP" + std::to_string(code_page);
-        out = iconv_convert(terminated, name.c_str(), "UTF-16LE", kFromUtf16);
+        out = system_convert(terminated, name.c_str(), "UTF-16LE", kFromUtf16);
     }
-    return Text(up_to_zero(out));
+    return Text(up_to_first_zero(out));
 }
 
 Text gbk_to_utf8(std::string_view gbk)
 {
-    gbk = up_to_zero(gbk);
+    gbk = up_to_first_zero(gbk);
     Text out;
     out.reserve(gbk.size() + gbk.size() / 2);
     const std::size_t size = gbk.size();
@@ -219,7 +173,7 @@ Text gbk_to_utf8(std::string_view gbk)
 
 Text utf8_to_gbk(std::string_view utf8)
 {
-    utf8 = up_to_zero(utf8);
+    utf8 = up_to_first_zero(utf8);
     Text out;
     out.reserve(utf8.size());
     decode_utf8(utf8, [&out](char32_t cp) { gbk::append_gbk(out, cp); });
@@ -230,7 +184,7 @@ Text charset_to_gbk(std::string_view bytes, std::string_view charset)
 {
     const std::string name(charset);
     bool known = false;
-    const Bytes utf8 = iconv_convert(bytes, "UTF-8", name.c_str(), kFromBytes, &known);
+    const Bytes utf8 = system_convert(bytes, "UTF-8", name.c_str(), kFromBytes, &known);
     if (!known)
         return Text(bytes);
     Text out;

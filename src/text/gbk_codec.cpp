@@ -1,9 +1,13 @@
 #include "text/gbk_codec.h"
 
 #include <array>
-#include <iconv.h>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "platform/code_page.h"
 
 namespace lorvane::gbk {
 namespace {
@@ -16,46 +20,27 @@ struct Tables {
     std::array<char16_t, 256> single{};
 };
 
-char16_t convert_one(iconv_t cd, const char *bytes, std::size_t length)
-{
-    char in[2] = {bytes[0], length > 1 ? bytes[1] : '\0'};
-    char out[8];
-    char *in_ptr = in;
-    char *out_ptr = out;
-    std::size_t in_left = length;
-    std::size_t out_left = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) || in_left != 0 ||
-        sizeof out - out_left != 2)
-        return 0;
-    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
-}
-
 std::unique_ptr<Tables> build_tables()
 {
+    const std::optional<std::vector<char16_t>> page = platform::code_page_936_table();
+    if (!page) {
+        // Every GBK text would come out as question marks; better not to start at all.
+        std::fputs("lorvane: the system cannot convert code page 936 (GBK); stopping\n", stderr);
+        std::abort();
+    }
     auto tables = std::make_unique<Tables>();
-    iconv_t cd = iconv_open("UTF-16LE", "CP936");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return tables;
     for (int byte = 0; byte < 0x80; ++byte)
         tables->single[static_cast<std::size_t>(byte)] = static_cast<char16_t>(byte);
-    for (int byte = 0x80; byte < 0x100; ++byte) {
-        const char c = static_cast<char>(byte);
-        tables->single[static_cast<std::size_t>(byte)] = convert_one(cd, &c, 1);
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        tables->single[static_cast<std::size_t>(byte)] = (*page)[static_cast<std::size_t>(byte)];
+    for (std::size_t code = 0x8140; code < page->size(); ++code) {
+        const char16_t unit = (*page)[code];
+        if (unit == 0)
+            continue;
+        tables->to_unicode[code] = unit;
+        if (tables->from_unicode[unit] == 0)
+            tables->from_unicode[unit] = static_cast<std::uint16_t>(code);
     }
-    for (int lead = 0x81; lead <= 0xFE; ++lead) {
-        for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            const char16_t unit = convert_one(cd, pair, 2);
-            if (unit == 0)
-                continue;
-            const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
-            tables->to_unicode[code] = unit;
-            if (tables->from_unicode[unit] == 0)
-                tables->from_unicode[unit] = code;
-        }
-    }
-    iconv_close(cd);
     for (int byte = 0x80; byte < 0x100; ++byte) {
         const char16_t unit = tables->single[static_cast<std::size_t>(byte)];
         if (unit != 0 && tables->from_unicode[unit] == 0)
@@ -71,6 +56,11 @@ const Tables &tables()
 }
 
 } // namespace
+
+void load_tables()
+{
+    tables();
+}
 
 char32_t decode_single(unsigned char byte)
 {

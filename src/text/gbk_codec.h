@@ -1,5 +1,5 @@
 #pragma once
-// Code page 936 as lookup tables, filled once from glibc's iconv converter "CP936", so that
+// Code page 936 as lookup tables, filled once from the system's converter, so that
 // conversions of large texts are a table walk rather than an iconv call per character.
 #include <cstdint>
 #include <string_view>
@@ -9,6 +9,11 @@
 namespace lorvane::gbk {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
+
+// Builds the tables now rather than at the first conversion. A system that cannot convert code
+// page 936 stops the program with a message on stderr; programs call this at start-up so that
+// it happens there and not in the middle of a run.
+void load_tables();
 
 // Appends the UTF-8 form of `code_point` to `out`.
 void append_utf8(Text &out, char32_t code_point);

@@ -7,7 +7,7 @@ namespace {
 
 char fold(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return ascii_lower(c);
 }
 
 // True when byte `pos` starts a character, given that `boundary` <= pos does. A byte below
@@ -128,6 +128,49 @@ Text trim_spaces(std::string_view text)
         break;
     }
     return Text(text);
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    std::size_t i = 0;
+    while (i < a.size()) {
+        const std::size_t length = gbk_char_length(a, i);
+        if (length == 2 || gbk_char_length(b, i) == 2) {
+            if (a.compare(i, 2, b, i, 2) != 0)
+                return false;
+        } else if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equals_ignoring_case(text.substr(0, prefix.size()), prefix);
+}
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const std::size_t start = text.size() - suffix.size();
+    return starts_character(text, start) && equals_ignoring_case(text.substr(start), suffix);
+}
+
+bool is_web_address(std::string_view text)
+{
+    std::size_t host = 0;
+    if (starts_with_ignoring_case(text, "http://"))
+        host = 7;
+    else if (starts_with_ignoring_case(text, "https://"))
+        host = 8;
+    else
+        return false;
+    return host < text.size() && text.find_first_of("/?#", host) != host;
 }
 
 } // namespace lorvane

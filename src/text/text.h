@@ -50,6 +50,30 @@ std::size_t find_text(std::string_view haystack, std::string_view needle, std::s
 // Replaces every occurrence of `from` by `to`, scanning left to right at character boundaries.
 Text replace_all(std::string_view text, std::string_view from, std::string_view to);
 
+// The bytes before the first zero byte (all of them when there is none): where a C string, as
+// the service and older programs hand text over, ends.
+constexpr std::string_view up_to_first_zero(std::string_view bytes)
+{
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+// ASCII letters in lower case; every other byte as it is.
+constexpr char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Comparisons that ignore the case of ASCII letters; the bytes of a double-byte GBK character
+// compare exactly (its trail byte may look like a letter). A suffix counts only where a
+// character starts.
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+bool ends_with_ignoring_case(std::string_view text, std::string_view suffix);
+
+// True when `text` is an http or https address (scheme in any case) that names a host: the
+// one rule for what may be opened in a browser or asked for as the service.
+bool is_web_address(std::string_view text);
+
 // Removes half-width spaces and GBK full-width spaces at both ends.
 Text trim_spaces(std::string_view text);
 

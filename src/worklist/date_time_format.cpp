@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/local_time.h"
+
 namespace lorvane {
 namespace {
 
@@ -209,9 +211,7 @@ OleDate ole_date_from(int year, int month, int day, int hour, int minute, int se
 
 OleDate ole_date_now()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time(std::time(nullptr));
     return ole_date_from(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                          local.tm_sec);
 }

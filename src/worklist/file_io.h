@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and writes of the work list (import and export).
+// Whole-file reads and writes of the work list (import and export), by the platform layer's
+// reader and durable replacement.
 #include <filesystem>
 #include <optional>
 #include <span>

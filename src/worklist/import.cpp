@@ -25,8 +25,7 @@ ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_byte
 {
     list.clear();
     Bytes text = file_bytes ? std::move(*file_bytes) : Bytes();
-    if (const std::size_t zero = text.find('\0'); zero != Bytes::npos)
-        text.resize(zero);
+    text.resize(up_to_first_zero(text).size());
     if (text.size() < text.capacity() / 2)
         text.shrink_to_fit(); // the list keeps this text: do not keep what follows a zero byte
     ImportOutcome outcome;

@@ -14,13 +14,6 @@ Text current_cell(const ResultList &list, int column)
     return list.cell_by_id(*id, column).value_or(Text());
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 } // namespace
 
 Text row_summary_line(const ResultList &list)
@@ -79,7 +72,7 @@ bool commit_cell_editor(ResultList &list, const CellHitInfo &hit, std::string_vi
 std::optional<Text> result_address_to_open(const ResultList &list)
 {
     const Text text = current_cell(list, column::kResult);
-    if (starts_with_ignoring_case(text, "http://") || starts_with_ignoring_case(text, "https://"))
+    if (is_web_address(text))
         return text;
     return std::nullopt;
 }

@@ -1,4 +1,4 @@
-#include "query/thread_priority.h"
+#include "platform/thread_priority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-namespace lorvane {
+namespace lorvane::platform {
 
 void lower_this_thread_priority(int steps)
 {
@@ -25,4 +25,4 @@ void lower_this_thread_priority(int steps)
 #endif
 }
 
-} // namespace lorvane
+} // namespace lorvane::platform

@@ -1,0 +1,12 @@
+#include "platform/local_time.h"
+
+namespace lorvane::platform {
+
+std::tm local_time(std::time_t when)
+{
+    std::tm parts{};
+    localtime_s(&parts, &when);
+    return parts;
+}
+
+} // namespace lorvane::platform

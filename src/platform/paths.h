@@ -1,0 +1,19 @@
+#pragma once
+// Paths from and to UTF-8 text. A std::filesystem::path built from a plain std::string takes the
+// bytes in the system's narrow encoding, which on Windows is the ANSI code page, not UTF-8;
+// these never go through it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lorvane::platform {
+
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string path_to_utf8(const std::filesystem::path &path);
+
+// The folder where this user's program data is kept: $XDG_DATA_HOME (when absolute) or
+// ~/.local/share; on Windows the local application data folder. Nullopt when neither is known.
+std::optional<std::filesystem::path> user_data_folder();
+
+} // namespace lorvane::platform
