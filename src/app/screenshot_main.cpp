@@ -1,25 +1,33 @@
 // lorvane_screenshot OUTPUT_FOLDER: renders each window of the client and saves it as PNG:
 // login.png, update.png, update_offline.png, main.png (signed in, after an import and a
-// query-all run, hits checked) and main_running.png (during a four-catalogue run). The service is the
+// query-all run, hits checked) and main_running.png (during a four-catalogue run); the themed
+// login window's states: skin_close_fading.png (the close button mid-fade), skin_close_hot.png,
+// skin_close_pressed.png, skin_login_fields.png (a hot and a focused edit, the box checked, the
+// login button pressed). The service is the
 // catalogue service inside this process. scripts/screenshot runs it under Xvfb with the CJK
 // fonts.
 #include "app/application.h"
 #include "app/login_window.h"
 #include "app/main_handlers.h"
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "app/update_window.h"
 #include "service/catalogue_service.h"
 #include "service/demo_data.h"
+#include "skin/apply_skin.h"
+#include "skin/skin_engine.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
 #include "worklist/commands.h"
 #include "worklist/result_list.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +36,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -87,7 +96,11 @@ struct Session {
         options.query_settings.hold = std::chrono::milliseconds(20);
         options.query_settings.end_wait = std::chrono::milliseconds(200);
         options.query_settings.step_pause = std::chrono::milliseconds(100);
-        program = std::make_unique<app::Application>(runtime, options);
+        app::StartupSeams seams;
+        seams.apply_skin = [](QWidget &window) {
+            skin::apply_skin(window, skin::background_picture(), skin::kProgramVeilAlpha);
+        };
+        program = std::make_unique<app::Application>(runtime, options, seams);
     }
     ~Session()
     {
@@ -122,6 +135,57 @@ Text sample_isbns()
     return lines;
 }
 
+void send_mouse(QWidget &window, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), window.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&window, &event);
+}
+
+// The themed login window's caption button mid-fade, fully hot and pressed, then its controls'
+// states. The fade is stepped by hand so the pictures show a known step.
+bool shoot_skin_states(app::LoginWindow &login, const QDir &out)
+{
+    skin::SkinEngine *engine = skin::SkinEngine::instance();
+    const int id = engine->window_id(&login);
+    skin::SkinWindow *record = engine->window_record(id);
+    if (record == nullptr) {
+        std::printf("FAILED skin states: the login window is not themed\n");
+        return false;
+    }
+    const skin::ButtonRect close = record->caption.strip.buttons.back().rect;
+    const QPoint on_close(close.x + close.width / 2, close.y + close.height / 2);
+    record->timer->stop();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&login, &enter);
+    send_mouse(login, QEvent::MouseMove, on_close, Qt::NoButton);
+    record->timer->stop();
+    for (int tick = 0; tick < 4; ++tick) {
+        engine->fade_tick(id);
+    }
+    bool ok = save_window(login, out.filePath(QStringLiteral("skin_close_fading.png")));
+    for (int tick = 0; tick < 4; ++tick) {
+        engine->fade_tick(id);
+    }
+    ok &= save_window(login, out.filePath(QStringLiteral("skin_close_hot.png")));
+    engine->draw_caption_button(id, static_cast<int>(record->caption.strip.buttons.size()), false, true, 0);
+    ok &= save_window(login, out.filePath(QStringLiteral("skin_close_pressed.png")));
+    engine->draw_caption_button(id, static_cast<int>(record->caption.strip.buttons.size()), false, false, 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&login, &leave);
+
+    login.password()->setFocus();
+    login.remember_box()->setChecked(true);
+    login.login_button()->setDown(true);
+    QTest::mouseMove(login.account(), login.account()->rect().center());
+    QTest::qWait(200);
+    ok &= save_window(login, out.filePath(QStringLiteral("skin_login_fields.png")));
+    login.login_button()->setDown(false);
+    login.remember_box()->setChecked(false);
+    QTest::mouseMove(&login, QPoint(40, 160));
+    return ok;
+}
+
 bool shoot_login_and_main(const QDir &out)
 {
     service::ServiceOptions options;
@@ -137,6 +201,7 @@ bool shoot_login_and_main(const QDir &out)
     }
     app::LoginWindow *login = session.program->login_window();
     ok &= save_window(*login, out.filePath(QStringLiteral("login.png")));
+    ok &= shoot_skin_states(*login, out);
 
     login->account()->setText(QStringLiteral("demo"));
     login->password()->setText(QStringLiteral("demo"));
@@ -200,6 +265,8 @@ int main(int argc, char **argv)
     }
     QApplication application(argc, argv);
     ui::install_font_substitutions(application);
+    QApplication::setWindowIcon(app::program_icon());
+    skin::SkinEngine skin_engine;
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
     bool ok = true;

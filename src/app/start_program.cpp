@@ -6,6 +6,8 @@
 #include "query/thread_priority.h"
 #include "service/catalogue_service.h"
 #include "signin/settings_file.h"
+#include "skin/apply_skin.h"
+#include "skin/skin_engine.h"
 #include "store/store_paths.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
@@ -82,6 +84,8 @@ int start_program(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION_TEXT));
     ui::install_font_substitutions(application);
     QApplication::setWindowIcon(program_icon());
+    // The skin engine, before any window (it takes the icon just set); ended at exit.
+    skin::SkinEngine skin_engine;
 
     ui::UiRuntime runtime;
     ApplicationOptions options;
@@ -93,7 +97,11 @@ int start_program(int argc, char **argv)
     options.runtime_folder = default_runtime_folder();
     options.settings_path = signin::SettingsFile::default_path();
     options.store_file = default_store_path();
-    Application program(runtime, options);
+    StartupSeams seams;
+    seams.apply_skin = [](QWidget &window) {
+        skin::apply_skin(window, skin::background_picture(), skin::kProgramVeilAlpha);
+    };
+    Application program(runtime, options, seams);
     QObject::connect(&program, &Application::program_ended, &program,
                      [](int exit_code) { QCoreApplication::exit(exit_code); });
 
