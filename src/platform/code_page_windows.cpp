@@ -42,6 +42,13 @@ UINT code_page_of(std::string name)
     return 0;
 }
 
+// Code pages for which WideCharToMultiByte takes neither flags nor a default-character report.
+bool takes_no_flags(UINT page)
+{
+    return page == CP_UTF8 || page == CP_UTF7 || page == 54936 || page == 52936 || page == 42 ||
+           (page >= 50220 && page <= 50229) || (page >= 57002 && page <= 57011);
+}
+
 bool known_page(UINT page)
 {
     CPINFO info{};
@@ -82,10 +89,10 @@ std::string from_wide(const std::wstring &wide, UINT page, std::string_view repl
         const std::size_t length = (wide[i] & 0xFC00) == 0xD800 && i + 1 < wide.size() ? 2 : 1;
         char buffer[16];
         BOOL defaulted = FALSE;
-        const bool utf8 = page == CP_UTF8;
+        const bool plain = takes_no_flags(page);
         const int written =
-            WideCharToMultiByte(page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.data() + i, static_cast<int>(length),
-                                buffer, sizeof buffer, nullptr, utf8 ? nullptr : &defaulted);
+            WideCharToMultiByte(page, plain ? 0 : WC_NO_BEST_FIT_CHARS, wide.data() + i, static_cast<int>(length),
+                                buffer, sizeof buffer, nullptr, plain ? nullptr : &defaulted);
         if (written <= 0 || defaulted)
             out.append(replacement);
         else
