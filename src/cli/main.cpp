@@ -5,6 +5,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/lookup_command.h"
+#include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "text/gbk_codec.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char **argv)
 {
     namespace cli = lorvane::cli;
     lorvane::gbk::load_tables();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = lorvane::platform::command_line_arguments(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin()); // the program's own name
     const cli::CommandLine line = cli::parse_command_line(arguments, LORVANE_SERVICE_URL);
     if (line.help) {
         std::fputs(cli::usage_text(LORVANE_SERVICE_URL).c_str(), stdout);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/stop_signals.h"
 #include "service/catalogue.h"
 #include "service/catalogue_service.h"
@@ -57,7 +58,9 @@ void print_catalogues(const CatalogueService &service)
 int main(int argc, char **argv)
 {
     lorvane::gbk::load_tables();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = lorvane::platform::command_line_arguments(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin()); // the program's own name
     lorvane::service::CommandLine command_line = lorvane::service::parse_command_line(arguments);
     if (command_line.help) {
         std::cout << lorvane::service::usage_text();

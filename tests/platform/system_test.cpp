@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/arguments.h"
 #include "platform/instance_lock.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
@@ -222,6 +224,16 @@ TEST(StopRequests, ATerminationRequestEndsTheWaitInsteadOfTheProcess)
     ::close(ready[1]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST(CommandLine, ArgumentsAreTheUtf8TextTyped)
+{
+    std::string program = "lorvane-cli";
+    std::string file = "\xE4\xB9\xA6\xE7\x9B\xAE.txt"; // 书目.txt
+    std::string empty;
+    char *argv[] = {program.data(), file.data(), empty.data(), nullptr};
+    EXPECT_EQ(command_line_arguments(3, argv), (std::vector<std::string>{program, file, empty}));
+    EXPECT_TRUE(command_line_arguments(0, argv).empty());
 }
 
 } // namespace
