@@ -1,0 +1,112 @@
+// The skin's figures, on the offscreen platform:
+//   skin_compose_vs_stretch  one full composition of a login-sized themed window (330x186)
+//                            divided by one QPainter::drawImage stretching the 1024x710 picture
+//                            to 330x186 (the floor of the work); best of many of each
+//   skin_fade_frame_us       one fade tick's drawing: the close button restored from the caption
+//                            cache, drawn at a hover alpha and its rectangle repainted
+//   skin_idle_timer_ticks    fade-timer ticks delivered once the pointer has left and the
+//                            fade-out (8 ticks, 160 ms) has run: 2 s counted from 200 ms after
+//                            the leave
+#include "skin/apply_skin.h"
+#include "skin/skin_engine.h"
+#include "support/figure.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace lorvane;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double best(std::vector<double> values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    skin::SkinEngine engine;
+
+    QWidget window;
+    window.setFixedSize(330, 186);
+    window.setWindowTitle(QString::fromUtf8("Lorvane正式版V1.1"));
+    (new QLineEdit(&window))->setGeometry(114, 25, 176, 24);
+    (new QPushButton(QStringLiteral("OK"), &window))->setGeometry(104, 147, 128, 27);
+    const QByteArray picture = skin::background_picture();
+    skin::apply_skin(window, picture, skin::kProgramVeilAlpha);
+    const int id = engine.window_id(&window);
+    skin::SkinWindow &record = *engine.window_record(id);
+    window.show();
+    QTest::qWait(50);
+
+    // Composition against the bare stretch.
+    const QImage decoded = QImage::fromData(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage target(330, 186, QImage::Format_ARGB32_Premultiplied);
+    constexpr int kRounds = 300;
+    std::vector<double> stretch;
+    std::vector<double> compose;
+    for (int round = 0; round < kRounds; ++round) {
+        stretch.push_back(bench::seconds_of([&] {
+            QPainter painter(&target);
+            painter.drawImage(QRect(0, 0, 330, 186), decoded);
+        }));
+        record.dirty = true;
+        compose.push_back(bench::seconds_of([&] { engine.compose_window(id); }));
+    }
+    std::printf("compose best %.1f us, median %.1f us; stretch best %.1f us, median %.1f us\n", best(compose) * 1e6,
+                median(compose) * 1e6, best(stretch) * 1e6, median(stretch) * 1e6);
+    bench::print_figure("skin_compose_vs_stretch", best(compose) / best(stretch), "<=", 3);
+
+    // One fade frame of the close button.
+    const int close = static_cast<int>(record.caption.strip.buttons.size());
+    const skin::ButtonRect rect = record.caption.strip.buttons.back().rect;
+    std::vector<double> frames;
+    for (int round = 0; round < kRounds; ++round) {
+        const int alpha = 30 * (1 + round % 8);
+        frames.push_back(bench::seconds_of([&] {
+            engine.draw_caption_button(id, close, false, false, alpha);
+            window.repaint(QRect(rect.x - 3, 0, rect.width + 5, rect.height + 3));
+        }));
+    }
+    std::printf("fade frame best %.1f us, median %.1f us\n", best(frames) * 1e6, median(frames) * 1e6);
+    bench::print_figure("skin_fade_frame_us", median(frames) * 1e6, "<=", 1000);
+
+    // The timer once the pointer has gone.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&window, &enter);
+    const QPoint on_close(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(on_close), window.mapToGlobal(QPointF(on_close)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QTest::qWait(300); // fully hot
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&window, &leave);
+    const int at_leave = record.timer_ticks;
+    QTest::qWait(200);
+    const int after_fade = record.timer_ticks;
+    QTest::qWait(2000);
+    std::printf("fade-out ticks after the leave: %d; timer active: %s\n", after_fade - at_leave,
+                record.timer->isActive() ? "yes" : "no");
+    bench::print_figure("skin_idle_timer_ticks", record.timer_ticks - after_fade, "==", 0);
+    return 0;
+}
