@@ -24,6 +24,14 @@ QRect title_box(const SkinWindow &record)
     return {kBorderWidth + 6, kBorderWidth + 5, qMax(width, 0), 32};
 }
 
+// Everything the title draws: the icon at (9, 5) and the text moved 20 right in its box, with
+// the halo's pixel around it.
+QRect title_area(const SkinWindow &record)
+{
+    const QRect box = title_box(record);
+    return {8, 5, box.width() + 22, box.y() + box.height() + 1 - 5};
+}
+
 bool make_title_font(gfx::GfxFont &font, const SkinWindow &record)
 {
     const std::int32_t style = record.title_bold ? gfx::FontStyleBold : gfx::FontStyleRegular;
@@ -41,7 +49,11 @@ bool make_title_font(gfx::GfxFont &font, const SkinWindow &record)
 
 void SkinEngine::set_window_mask(SkinWindow &record)
 {
-    const QSize size = record.window->size();
+    QWidget *const window = record.window.data();
+    if (window == nullptr) {
+        return;
+    }
+    const QSize size = window->size();
     if (record.mask_size == size) {
         return;
     }
@@ -50,7 +62,7 @@ void SkinEngine::set_window_mask(SkinWindow &record)
     // bottom edge, so it covers the client area exactly with corners of 5-pixel ellipses.
     QPainterPath round;
     round.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 2.5, 2.5);
-    record.window->setMask(QRegion(round.toFillPolygon().toPolygon()));
+    window->setMask(QRegion(round.toFillPolygon().toPolygon()));
 }
 
 void SkinEngine::restore_from_cache(SkinWindow &record, const QRect &area) const
@@ -66,7 +78,28 @@ void SkinEngine::restore_from_cache(SkinWindow &record, const QRect &area) const
     }
 }
 
-void SkinEngine::draw_background(gfx::GfxGraphics &graphics, const SkinWindow &record) const
+const gfx::GfxImage *SkinEngine::stretched_picture(SkinWindow &record) const
+{
+    const QSize size(record.caption.client_width, record.caption.client_height);
+    if (!record.stretched_picture || record.stretched_size != size ||
+        record.stretched_generation != picture_generation_) {
+        auto bitmap = std::make_unique<gfx::GfxBitmap>();
+        if (size.isEmpty() || !bitmap->create(size.width(), size.height())) {
+            return nullptr;
+        }
+        gfx::GfxGraphics graphics;
+        graphics.create(*bitmap);
+        graphics.set_interpolation_mode(gfx::InterpolationMode::HighQualityBilinear);
+        graphics.draw_image(picture_, 0.0F, 0.0F, static_cast<float>(size.width()), static_cast<float>(size.height()));
+        graphics.delete_object();
+        record.stretched_picture = std::move(bitmap);
+        record.stretched_size = size;
+        record.stretched_generation = picture_generation_;
+    }
+    return record.stretched_picture.get();
+}
+
+void SkinEngine::draw_background(gfx::GfxGraphics &graphics, SkinWindow &record) const
 {
     const auto w = static_cast<float>(record.caption.client_width);
     const auto h = static_cast<float>(record.caption.client_height);
@@ -88,7 +121,9 @@ void SkinEngine::draw_background(gfx::GfxGraphics &graphics, const SkinWindow &r
             graphics.draw_image(picture_, (w - pw) / 2, (h - ph) / 2, pw, ph);
             break;
         case Placement::Stretched:
-            graphics.draw_image(picture_, 0.0F, 0.0F, w, h);
+            if (const gfx::GfxImage *stretched = stretched_picture(record)) {
+                graphics.draw_image(*stretched, 0.0F, 0.0F);
+            }
             break;
         }
     }
@@ -101,7 +136,29 @@ void SkinEngine::draw_background(gfx::GfxGraphics &graphics, const SkinWindow &r
     }
 }
 
-void SkinEngine::draw_frame(gfx::GfxGraphics &graphics, const SkinWindow &record) const
+void SkinEngine::draw_frame(gfx::GfxGraphics &graphics, SkinWindow &record) const
+{
+    // The strokes depend on the size only: drawn once per size on a transparent layer, which a
+    // composition lays over the picture in one step.
+    const QSize size(record.caption.client_width, record.caption.client_height);
+    if (!record.frame_layer || record.frame_size != size) {
+        auto layer = std::make_unique<gfx::GfxBitmap>();
+        if (size.isEmpty() || !layer->create(size.width(), size.height(), gfx::kPixelFormat32bppPARGB)) {
+            return;
+        }
+        gfx::GfxGraphics layer_graphics;
+        layer_graphics.create(*layer);
+        layer_graphics.clear(kTransparent);
+        layer_graphics.set_smoothing_mode(gfx::SmoothingMode::AntiAlias);
+        stroke_frame(layer_graphics, record);
+        layer_graphics.delete_object();
+        record.frame_layer = std::move(layer);
+        record.frame_size = size;
+    }
+    graphics.draw_image(*record.frame_layer, 0.0F, 0.0F);
+}
+
+void SkinEngine::stroke_frame(gfx::GfxGraphics &graphics, const SkinWindow &record) const
 {
     const auto w = static_cast<float>(record.caption.client_width);
     const auto h = static_cast<float>(record.caption.client_height);
@@ -116,10 +173,11 @@ void SkinEngine::draw_frame(gfx::GfxGraphics &graphics, const SkinWindow &record
 void SkinEngine::compose_window(int id)
 {
     SkinWindow *record = windows_.find(id);
-    if (record == nullptr || !record->window) {
+    QWidget *const widget = record != nullptr ? record->window.data() : nullptr;
+    if (widget == nullptr) {
         return;
     }
-    QWidget &window = *record->window;
+    QWidget &window = *widget;
     record->caption.client_width = window.width();
     record->caption.client_height = window.height();
     set_window_mask(*record);
@@ -164,10 +222,8 @@ void SkinEngine::draw_title(int id, bool compose_only, const std::optional<QStri
     if (record == nullptr || !record->window || record->back_buffer.isNull()) {
         return;
     }
-    const QRect box = title_box(*record);
     if (!compose_only) {
-        restore_from_cache(*record, box);
-        restore_from_cache(*record, QRect(9, 5, 17, 17)); // the icon left of the box
+        restore_from_cache(*record, title_area(*record));
     }
     {
         gfx::GfxGraphics graphics;
@@ -176,21 +232,50 @@ void SkinEngine::draw_title(int id, bool compose_only, const std::optional<QStri
         draw_title_on(graphics, *record, title.value_or(record->window->windowTitle()));
     }
     if (!compose_only) {
-        record->window->update(QRect(box.x(), 6, box.width() + 20, box.height()).united(QRect(9, 5, 17, 17)));
+        record->window->update(title_area(*record));
     }
 }
 
-void SkinEngine::draw_title_on(gfx::GfxGraphics &graphics, const SkinWindow &record, const QString &text) const
+void SkinEngine::draw_title_on(gfx::GfxGraphics &graphics, SkinWindow &record, const QString &text) const
+{
+    // Icon, halo and title are drawn once per text and width on a transparent layer; a
+    // composition lays the layer over the band in one step.
+    const QRect area = title_area(record);
+    if (!record.title_layer || record.title_layer_text != text || record.title_layer_size != area.size()) {
+        auto layer = std::make_unique<gfx::GfxBitmap>();
+        if (area.isEmpty() || !layer->create(area.width(), area.height(), gfx::kPixelFormat32bppPARGB)) {
+            return;
+        }
+        gfx::GfxGraphics layer_graphics;
+        layer_graphics.create(*layer);
+        layer_graphics.clear(kTransparent);
+        layer_graphics.set_smoothing_mode(gfx::SmoothingMode::AntiAlias);
+        layer_graphics.translate_world_transform(static_cast<float>(-area.x()), static_cast<float>(-area.y()));
+        draw_title_parts(layer_graphics, record, text);
+        layer_graphics.delete_object();
+        record.title_layer = std::move(layer);
+        record.title_layer_text = text;
+        record.title_layer_size = area.size();
+    }
+    graphics.draw_image(*record.title_layer, static_cast<float>(area.x()), static_cast<float>(area.y()));
+}
+
+void SkinEngine::draw_title_parts(gfx::GfxGraphics &graphics, SkinWindow &record, const QString &text) const
 {
     const QRect box = title_box(record);
     if (icon_loaded_) {
         graphics.draw_image(icon_, 9.0F, 5.0F, 17.0F, 17.0F);
     }
     const std::string gbk = utf8_to_gbk(text.toStdString());
-    gfx::GfxFont font;
-    if (!make_title_font(font, record)) {
-        return;
+    // The font is looked up once per window: a family lookup costs more than the drawing.
+    if (!record.title_font_object) {
+        auto font = std::make_unique<gfx::GfxFont>();
+        if (!make_title_font(*font, record)) {
+            return;
+        }
+        record.title_font_object = std::move(font);
     }
+    const gfx::GfxFont &font = *record.title_font_object;
     gfx::GfxStringFormat format;
     format.create();
     const gfx::GfxRectF layout{static_cast<float>(box.x() + 20), static_cast<float>(box.y()),

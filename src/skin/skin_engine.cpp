@@ -340,12 +340,14 @@ gfx::GfxStatus SkinEngine::set_background(const std::optional<QString> &path, co
         }
     }
     settings_.accent = resolve_accent(accent, settings_.background);
+    ++picture_generation_;
 
     windows_.for_each([this](SkinWindow &record) {
-        if (record.window && record.window->isVisible()) {
-            compose_window(windows_.id_of(record.window.data()));
-            record.window->update();
-            for (QWidget *child : record.window->findChildren<QWidget *>()) {
+        QWidget *const window = record.window.data();
+        if (window != nullptr && window->isVisible()) {
+            compose_window(windows_.id_of(window));
+            window->update();
+            for (QWidget *child : window->findChildren<QWidget *>()) {
                 if (qobject_cast<QAbstractScrollArea *>(child) != nullptr) {
                     child->update();
                 }

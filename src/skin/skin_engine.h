@@ -45,6 +45,19 @@ struct SkinWindow {
     QString title_font = QString::fromUtf8("宋体");
     int title_size = 12;
     bool title_bold = true;
+    std::unique_ptr<gfx::GfxFont> title_font_object; // made on first use
+    // The picture stretched to the client size, made again only when the size or the picture
+    // changes (placement 3): a composition then copies it instead of scaling it.
+    std::unique_ptr<gfx::GfxBitmap> stretched_picture;
+    QSize stretched_size;
+    int stretched_generation = -1;
+    // The two frame strokes for the current size, on a transparent layer.
+    std::unique_ptr<gfx::GfxBitmap> frame_layer;
+    QSize frame_size;
+    // Icon, halo and title for the current title text, on a transparent layer.
+    std::unique_ptr<gfx::GfxBitmap> title_layer;
+    QString title_layer_text;
+    QSize title_layer_size;
     gfx::GfxToolTip tooltip;
     bool dirty = true;
     QImage back_buffer;   // the client area as last composed (ARGB32 premultiplied)
@@ -119,10 +132,13 @@ private:
     void carry_out(int id, SkinWindow &record, const Effects &effects);
     void install_controls(int id, QWidget &parent);
     void theme_control(QWidget &control);
-    void draw_background(gfx::GfxGraphics &graphics, const SkinWindow &record) const;
-    void draw_frame(gfx::GfxGraphics &graphics, const SkinWindow &record) const;
+    void draw_background(gfx::GfxGraphics &graphics, SkinWindow &record) const;
+    const gfx::GfxImage *stretched_picture(SkinWindow &record) const;
+    void draw_frame(gfx::GfxGraphics &graphics, SkinWindow &record) const;
+    void stroke_frame(gfx::GfxGraphics &graphics, const SkinWindow &record) const;
     void draw_caption_button_on(gfx::GfxGraphics &graphics, SkinWindow &record, int position, bool pressed, int alpha);
-    void draw_title_on(gfx::GfxGraphics &graphics, const SkinWindow &record, const QString &text) const;
+    void draw_title_on(gfx::GfxGraphics &graphics, SkinWindow &record, const QString &text) const;
+    void draw_title_parts(gfx::GfxGraphics &graphics, SkinWindow &record, const QString &text) const;
     void restore_from_cache(SkinWindow &record, const QRect &area) const;
     void set_window_mask(SkinWindow &record);
     void forget_window(const QObject *window);
@@ -132,7 +148,8 @@ private:
     WindowSlots<SkinWindow, QWidget> windows_;
     gfx::GfxImage picture_; // the background picture, decoded once
     bool picture_loaded_ = false;
-    gfx::GfxImage icon_; // the application icon, drawn 17x17
+    int picture_generation_ = 0; // counts set_background calls
+    gfx::GfxImage icon_;         // the application icon, drawn 17x17
     bool icon_loaded_ = false;
     gfx::GfxImage button_pictures_[4]; // close, maximise, minimise, restore
     QImage check_off_;
