@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: first a normal build, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded layers under
 # ThreadSanitizer. Exits non-zero on any failure. The first two also replay every fuzz corpus
-# (fuzz/corpus, the tests labelled "fuzz").
+# (fuzz/corpus, the tests labelled "fuzz"). Last, the Debian package is built and checked.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -29,5 +29,8 @@ echo "== build (ThreadSanitizer, threaded layers)"
 ./scripts/build build-tsan Debug -DLORVANE_WERROR=ON -DLORVANE_SANITIZE=thread -DLORVANE_BUILD_BENCH=OFF -DLORVANE_BUILD_GUI=OFF
 echo "== threaded tests under TSan"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp run_tests build-tsan -L tsan
+
+echo "== Debian package (Release build, unpacked, its programs run, entry and metainfo validated, lintian)"
+./scripts/package
 
 echo "== all tests passed in $(( $(date +%s) - start )) s"

@@ -9,6 +9,7 @@
 #include <QPen>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -69,11 +70,20 @@ QImage draw_icon()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [SIZE]\n", argv[0]);
         return 2;
     }
-    if (!draw_icon().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    // Smaller sizes are the 256-pixel drawing scaled down smoothly.
+    const int size = argc == 3 ? std::atoi(argv[2]) : 256;
+    if (size < 8 || size > 256) {
+        std::fprintf(stderr, "size must be 8 to 256\n");
+        return 2;
+    }
+    QImage icon = draw_icon();
+    if (size != icon.width())
+        icon = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!icon.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

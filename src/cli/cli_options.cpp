@@ -174,6 +174,7 @@ std::string usage_text(const std::string &default_service)
            "                       again with the same FILE and ISBN file after a crash or a kill, and\n"
            "                       only the rows without a verdict are looked up again\n"
            "  --help               this text\n"
+           "  --version            the program's version (alone)\n"
            "\n"
            "Exit status: 0 every row got a verdict or 长度不符; 3 some lookups failed (empty verdict in\n"
            "the report); 2 no lookup reached the service; 1 bad usage, unreadable input or an output\n"

@@ -20,6 +20,10 @@ int main(int argc, char **argv)
     std::vector<std::string> arguments = lorvane::platform::command_line_arguments(argc, argv);
     if (!arguments.empty())
         arguments.erase(arguments.begin()); // the program's own name
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("lorvane-cli %s\n", LORVANE_VERSION_TEXT);
+        return cli::exit_status::kAllAnswered;
+    }
     const cli::CommandLine line = cli::parse_command_line(arguments, LORVANE_SERVICE_URL);
     if (line.help) {
         std::fputs(cli::usage_text(LORVANE_SERVICE_URL).c_str(), stdout);

@@ -168,6 +168,7 @@ in GBK. The first line of output is "listening on http://127.0.0.1:PORT".
                             one more account; repeatable (demo/demo and disabled/disabled
                             always exist)
   --help                    this text
+  --version                 the program's version (alone)
 )";
 }
 

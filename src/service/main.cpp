@@ -61,6 +61,10 @@ int main(int argc, char **argv)
     std::vector<std::string> arguments = lorvane::platform::command_line_arguments(argc, argv);
     if (!arguments.empty())
         arguments.erase(arguments.begin()); // the program's own name
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << "lorvane-service " << LORVANE_VERSION_TEXT << "\n";
+        return 0;
+    }
     lorvane::service::CommandLine command_line = lorvane::service::parse_command_line(arguments);
     if (command_line.help) {
         std::cout << lorvane::service::usage_text();
