@@ -295,8 +295,9 @@ void MainWindow::show_time_left(std::string_view gbk_text)
         pane->setFixedWidth(0);
         pane->hide();
     } else {
-        pane->setMinimumWidth(0);
+        // Whole: the message pane gives way to it.
         pane->setMaximumWidth(QWIDGETSIZE_MAX);
+        pane->setMinimumWidth(pane->sizeHint().width());
         pane->show();
     }
 }

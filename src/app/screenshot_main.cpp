@@ -1,6 +1,7 @@
 // lorvane_screenshot OUTPUT_FOLDER: renders each window of the client and saves it as PNG:
 // login.png, update.png, update_offline.png, main.png (signed in, after an import and a
-// query-all run, hits checked) and main_running.png (during a four-catalogue run); the themed
+// query-all run, hits checked), record_view.png (its second row's record) and main_running.png
+// (during a four-catalogue run, with the time left); the themed
 // login window's states: skin_close_fading.png (the close button mid-fade), skin_close_hot.png,
 // skin_close_pressed.png, skin_login_fields.png (a hot and a focused edit, the box checked, the
 // login button pressed). The service is the
@@ -11,6 +12,7 @@
 #include "app/main_handlers.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
+#include "app/record_view.h"
 #include "app/update_window.h"
 #include "service/catalogue_service.h"
 #include "service/demo_data.h"
@@ -223,10 +225,19 @@ bool shoot_login_and_main(const QDir &out)
     handlers->show_row_summary();
     ok &= save_window(*main_window, out.filePath(QStringLiteral("main.png")));
 
+    // The record view on the second row, beside the window.
+    list.set_current_row(1);
+    handlers->show_record_view();
+    if (app::RecordView *view = handlers->record_view()) {
+        view->move(main_window->geometry().topRight() + QPoint(12, 0));
+        ok &= save_window(*view, out.filePath(QStringLiteral("record_view.png")));
+        view->close();
+    }
     return ok;
 }
 
-// During a four-catalogue run: the progress bar over the details box, the catalogue of the pass.
+// During a four-catalogue run: the progress bar over the details box, the catalogue of the pass,
+// the rows done, the rate and the time left in the status bar.
 bool shoot_running(const QDir &out)
 {
     service::ServiceOptions options;
@@ -242,13 +253,17 @@ bool shoot_running(const QDir &out)
     session.program->state().signed_in_display_name = "demo";
     app::MainWindow *main_window = session.program->open_main_window();
     ResultList &list = session.program->result_list();
-    list.append_imported_lines(sample_isbns() + sample_isbns() + sample_isbns() + sample_isbns());
+    Text lines;
+    for (int copy = 0; copy < 16; ++copy) {
+        lines += sample_isbns();
+    }
+    list.append_imported_lines(lines);
     app::MainHandlers *handlers = session.program->main_handlers();
     handlers->engine().four_catalogue_run();
-    // Into the second pass (Calis库), with the bar partly filled.
+    // The first pass partly done, the time left known.
     wait_until([&] {
-        return main_window->catalogue_button(2)->isChecked() && main_window->progress()->isVisible() &&
-               main_window->progress()->value() > 2;
+        return main_window->progress()->isVisible() && main_window->progress()->value() > 2 &&
+               main_window->time_left_text().contains(QString::fromUtf8("剩余约"));
     });
     const bool ok = save_window(*main_window, out.filePath(QStringLiteral("main_running.png")));
     handlers->engine().shutdown();
