@@ -1,7 +1,9 @@
 // The skin's figures, on the offscreen platform:
 //   skin_compose_vs_stretch  one full composition of a login-sized themed window (330x186)
 //                            divided by one QPainter::drawImage stretching the 1024x710 picture
-//                            to 330x186 (the floor of the work); best of many of each
+//                            to 330x186 (the floor of the work); best of many of each. The
+//                            layers made once per size are in place, as for every composition
+//                            but the first at a size (that one is printed too)
 //   skin_fade_frame_us       one fade tick's drawing: the close button restored from the caption
 //                            cache, drawn at a hover alpha and its rectangle repainted
 //   skin_idle_timer_ticks    fade-timer ticks delivered once the pointer has left and the
@@ -62,7 +64,7 @@ int main(int argc, char **argv)
     // Composition against the bare stretch.
     const QImage decoded = QImage::fromData(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage target(330, 186, QImage::Format_ARGB32_Premultiplied);
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 1000;
     std::vector<double> stretch;
     std::vector<double> compose;
     for (int round = 0; round < kRounds; ++round) {
@@ -76,6 +78,17 @@ int main(int argc, char **argv)
     std::printf("compose best %.1f us, median %.1f us; stretch best %.1f us, median %.1f us\n", best(compose) * 1e6,
                 median(compose) * 1e6, best(stretch) * 1e6, median(stretch) * 1e6);
     bench::print_figure("skin_compose_vs_stretch", best(compose) / best(stretch), "<=", 3);
+    // After a size change the layers a composition copies are made again: what that costs.
+    std::vector<double> cold;
+    for (int round = 0; round < 50; ++round) {
+        record.dirty = true;
+        record.background_layer.reset();
+        record.frame_layer.reset();
+        record.title_layer.reset();
+        cold.push_back(bench::seconds_of([&] { engine.compose_window(id); }));
+    }
+    std::printf("composition with its layers made again (a new size): best %.1f us, median %.1f us (%.1f stretches)\n",
+                best(cold) * 1e6, median(cold) * 1e6, best(cold) / best(stretch));
 
     // One fade frame of the close button.
     const int close = static_cast<int>(record.caption.strip.buttons.size());

@@ -78,25 +78,33 @@ void SkinEngine::restore_from_cache(SkinWindow &record, const QRect &area) const
     }
 }
 
-const gfx::GfxImage *SkinEngine::stretched_picture(SkinWindow &record) const
+const gfx::GfxImage *SkinEngine::background_layer(SkinWindow &record) const
 {
+    // Step 3 of a composition (magenta, the rounded clip, the colour, the picture by placement,
+    // the gloss) depends on the size and the background settings only: made once for them, a
+    // composition copies it.
     const QSize size(record.caption.client_width, record.caption.client_height);
-    if (!record.stretched_picture || record.stretched_size != size ||
-        record.stretched_generation != picture_generation_) {
-        auto bitmap = std::make_unique<gfx::GfxBitmap>();
-        if (size.isEmpty() || !bitmap->create(size.width(), size.height())) {
+    if (!record.background_layer || record.background_size != size ||
+        record.background_generation != picture_generation_) {
+        auto layer = std::make_unique<gfx::GfxBitmap>();
+        if (size.isEmpty() || !layer->create(size.width(), size.height(), gfx::kPixelFormat32bppPARGB)) {
             return nullptr;
         }
         gfx::GfxGraphics graphics;
-        graphics.create(*bitmap);
+        graphics.create(*layer);
+        graphics.set_smoothing_mode(gfx::SmoothingMode::AntiAlias);
         graphics.set_interpolation_mode(gfx::InterpolationMode::HighQualityBilinear);
-        graphics.draw_image(picture_, 0.0F, 0.0F, static_cast<float>(size.width()), static_cast<float>(size.height()));
+        graphics.clear(kMagenta);
+        gfx::GfxPath clip;
+        rounded_rectangle(clip, 0.0F, 0.0F, static_cast<float>(size.width()), static_cast<float>(size.height()), 4.0F);
+        graphics.set_clip(clip);
+        draw_background(graphics, record);
         graphics.delete_object();
-        record.stretched_picture = std::move(bitmap);
-        record.stretched_size = size;
-        record.stretched_generation = picture_generation_;
+        record.background_layer = std::move(layer);
+        record.background_size = size;
+        record.background_generation = picture_generation_;
     }
-    return record.stretched_picture.get();
+    return record.background_layer.get();
 }
 
 void SkinEngine::draw_background(gfx::GfxGraphics &graphics, SkinWindow &record) const
@@ -121,9 +129,7 @@ void SkinEngine::draw_background(gfx::GfxGraphics &graphics, SkinWindow &record)
             graphics.draw_image(picture_, (w - pw) / 2, (h - ph) / 2, pw, ph);
             break;
         case Placement::Stretched:
-            if (const gfx::GfxImage *stretched = stretched_picture(record)) {
-                graphics.draw_image(*stretched, 0.0F, 0.0F);
-            }
+            graphics.draw_image(picture_, 0.0F, 0.0F, w, h);
             break;
         }
     }
@@ -185,17 +191,17 @@ void SkinEngine::compose_window(int id)
         record->back_buffer = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
     }
     const int w = window.width();
-    const int h = window.height();
     {
         gfx::GfxGraphics graphics;
         graphics.create(record->back_buffer);
         graphics.set_smoothing_mode(gfx::SmoothingMode::AntiAlias);
-        graphics.clear(kMagenta);
-        gfx::GfxPath clip;
-        rounded_rectangle(clip, 0.0F, 0.0F, static_cast<float>(w), static_cast<float>(h), 4.0F);
-        graphics.set_clip(clip);
-        draw_background(graphics, *record);
-        graphics.reset_clip();
+        if (const gfx::GfxImage *background = background_layer(*record)) {
+            graphics.set_compositing_mode(gfx::CompositingMode::SourceCopy);
+            graphics.draw_image(*background, 0.0F, 0.0F);
+            graphics.set_compositing_mode(gfx::CompositingMode::SourceOver);
+        } else {
+            graphics.clear(kMagenta);
+        }
         if (record->caption.has_caption) {
             draw_frame(graphics, *record);
         }

@@ -46,11 +46,11 @@ struct SkinWindow {
     int title_size = 12;
     bool title_bold = true;
     std::unique_ptr<gfx::GfxFont> title_font_object; // made on first use
-    // The picture stretched to the client size, made again only when the size or the picture
-    // changes (placement 3): a composition then copies it instead of scaling it.
-    std::unique_ptr<gfx::GfxBitmap> stretched_picture;
-    QSize stretched_size;
-    int stretched_generation = -1;
+    // The background as composed (picture, colour, clip, gloss), made again only when the size
+    // or the background changes: a composition copies it instead of scaling the picture.
+    std::unique_ptr<gfx::GfxBitmap> background_layer;
+    QSize background_size;
+    int background_generation = -1;
     // The two frame strokes for the current size, on a transparent layer.
     std::unique_ptr<gfx::GfxBitmap> frame_layer;
     QSize frame_size;
@@ -133,7 +133,7 @@ private:
     void install_controls(int id, QWidget &parent);
     void theme_control(QWidget &control);
     void draw_background(gfx::GfxGraphics &graphics, SkinWindow &record) const;
-    const gfx::GfxImage *stretched_picture(SkinWindow &record) const;
+    const gfx::GfxImage *background_layer(SkinWindow &record) const;
     void draw_frame(gfx::GfxGraphics &graphics, SkinWindow &record) const;
     void stroke_frame(gfx::GfxGraphics &graphics, const SkinWindow &record) const;
     void draw_caption_button_on(gfx::GfxGraphics &graphics, SkinWindow &record, int position, bool pressed, int alpha);
