@@ -131,8 +131,9 @@ TEST_F(SkinWindowTest, CompositionShowsThePictureTheFrameTheTitleAndCutsTheCorne
     // Average colour of a flat picture is its colour.
     EXPECT_EQ(engine_->settings().background, rgb(0, 128, 0));
     // The outer frame: black at alpha 180 over the picture on the left edge.
-    const QColor edge = record.back_buffer.pixelColor(0, 100);
-    EXPECT_LT(edge.green(), 60);
+    for (const QPoint at : {QPoint(0, 100), QPoint(329, 100), QPoint(165, 0), QPoint(165, 185)}) {
+        EXPECT_LT(record.back_buffer.pixelColor(at).green(), 60) << at.x() << "," << at.y();
+    }
     // Inside it, the white stroke lightens the picture.
     EXPECT_GT(record.back_buffer.pixelColor(1, 100).red(), 150);
     // The mask cuts the corners and keeps the rest.
