@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "app/query_bridge.h"
 #include "app/result_list_model.h"
+#include "platform/paths.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 #include "ui/task_queue.h"
@@ -16,7 +17,6 @@
 #include "worklist/text_number.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -247,7 +247,7 @@ std::optional<std::filesystem::path> MainHandlers::choose_file(const FileDialogR
     if (!chosen) {
         return std::nullopt;
     }
-    return std::filesystem::path(QFile::encodeName(*chosen).toStdString());
+    return platform::path_from_utf8(chosen->toStdString());
 }
 
 void MainHandlers::show_progress(const ProgressState &progress)

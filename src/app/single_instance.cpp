@@ -1,22 +1,16 @@
 #include "app/single_instance.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
+#include "platform/instance_lock.h"
+#include "platform/paths.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <QDir>
+#include <QStandardPaths>
 
 namespace lorvane::app {
 
-InstanceLock::~InstanceLock()
-{
-    if (fd_ >= 0) {
-        ::close(fd_); // closing the descriptor releases the lock
-    }
-}
+InstanceLock::InstanceLock(std::unique_ptr<platform::InstanceLock> held) : held_(std::move(held)) {}
+
+InstanceLock::~InstanceLock() = default; // the platform's lock lets go with it
 
 QString instance_lock_path(const QString &name, const QString &folder)
 {
@@ -35,18 +29,14 @@ QString default_runtime_folder()
 std::unique_ptr<InstanceLock> acquire_instance_lock(const QString &name, const QString &folder)
 {
     QDir().mkpath(folder);
-    const QByteArray path = QFile::encodeName(instance_lock_path(name, folder));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // No lock file can be made here: run unguarded rather than refuse to run at all.
-        return std::make_unique<InstanceLock>(-1);
+    platform::InstanceLock::Result result{};
+    std::unique_ptr<platform::InstanceLock> held = platform::InstanceLock::acquire(
+        platform::path_from_utf8(instance_lock_path(name, folder).toStdString()), result);
+    if (result == platform::InstanceLock::Result::HeldByAnother) {
+        return nullptr;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held_by_another = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held_by_another ? nullptr : std::make_unique<InstanceLock>(-1);
-    }
-    return std::make_unique<InstanceLock>(fd);
+    // Where no lock can be made the program runs unguarded rather than refuse to run at all.
+    return std::make_unique<InstanceLock>(std::move(held));
 }
 
 } // namespace lorvane::app

@@ -6,17 +6,21 @@
 
 #include <memory>
 
+namespace lorvane::platform {
+class InstanceLock;
+}
+
 namespace lorvane::app {
 
 class InstanceLock final {
 public:
-    explicit InstanceLock(int fd) : fd_(fd) {} // -1: guards nothing
+    explicit InstanceLock(std::unique_ptr<platform::InstanceLock> held); // null: guards nothing
     ~InstanceLock();
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
 private:
-    int fd_;
+    std::unique_ptr<platform::InstanceLock> held_;
 };
 
 // "<folder>/<name>.lock".

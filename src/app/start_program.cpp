@@ -3,12 +3,14 @@
 #include "app/command_line.h"
 #include "app/program_icon.h"
 #include "app/single_instance.h"
+#include "platform/arguments.h"
 #include "query/thread_priority.h"
 #include "service/catalogue_service.h"
 #include "signin/settings_file.h"
 #include "skin/apply_skin.h"
 #include "skin/skin_engine.h"
 #include "store/store_paths.h"
+#include "text/gbk_codec.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
 
@@ -24,8 +26,8 @@ namespace {
 QStringList arguments_of(int argc, char **argv)
 {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const std::string &argument : platform::command_line_arguments(argc, argv)) {
+        arguments << QString::fromStdString(argument);
     }
     return arguments;
 }
@@ -47,6 +49,9 @@ Text demo_account_notice()
 
 int start_program(int argc, char **argv)
 {
+    // A system without code page 936 stops here, before any window, rather than show every
+    // text as question marks.
+    gbk::load_tables();
     // The command line first: --help and --version need no display.
     const CommandLine line = parse_command_line(arguments_of(argc, argv));
     if (!line.error.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "app/record_view.h"
 #include "app/result_list_model.h"
 #include "marc/record_files.h"
+#include "platform/paths.h"
 #include "signin/settings_file.h"
 #include "ui/qt_text.h"
 #include "ui/task_queue.h"
@@ -17,7 +18,6 @@
 #include "worklist/import.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -155,7 +155,7 @@ void MainHandlers::on_paths_dropped(const QStringList &paths)
         return;
     }
     // As "导入ISBN" after its question, the dropped file standing for the dialog's answer.
-    const std::filesystem::path path(QFile::encodeName(paths.front()).toStdString());
+    const std::filesystem::path path = platform::path_from_utf8(paths.front().toStdString());
     const ImportOutcome outcome =
         import_isbn_file(list_, [&path](const FileDialogRequest &) { return std::optional(path); });
     after_import(outcome);
