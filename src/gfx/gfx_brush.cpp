@@ -299,14 +299,9 @@ bool GfxGradientBrush::scale_transform(float sx, float sy, MatrixOrder order)
 
 bool GfxGradientBrush::scale_transform_at(float sx, float sy, float x, float y, MatrixOrder order)
 {
-    if (order == MatrixOrder::Append) {
-        translate_transform(-x, -y, order);
-        scale_transform(sx, sy, order);
-        return translate_transform(x, y, order);
-    }
-    translate_transform(x, y, order);
-    scale_transform(sx, sy, order);
-    return translate_transform(-x, -y, order);
+    return about_point(
+        x, y, order, [this, order](float dx, float dy) { return translate_transform(dx, dy, order); },
+        [&] { scale_transform(sx, sy, order); });
 }
 
 bool GfxGradientBrush::rotate_transform(float angle, MatrixOrder order)
@@ -316,14 +311,9 @@ bool GfxGradientBrush::rotate_transform(float angle, MatrixOrder order)
 
 bool GfxGradientBrush::rotate_transform_at(float angle, float x, float y, MatrixOrder order)
 {
-    if (order == MatrixOrder::Append) {
-        translate_transform(-x, -y, order);
-        rotate_transform(angle, order);
-        return translate_transform(x, y, order);
-    }
-    translate_transform(x, y, order);
-    rotate_transform(angle, order);
-    return translate_transform(-x, -y, order);
+    return about_point(
+        x, y, order, [this, order](float dx, float dy) { return translate_transform(dx, dy, order); },
+        [&] { rotate_transform(angle, order); });
 }
 
 bool GfxLinearGradientBrush::create_between(const QPointF &start, const QPointF &end, const QRectF &rect, Argb colour1,

@@ -240,14 +240,9 @@ bool GfxGraphics::scale_world_transform(float sx, float sy, MatrixOrder order)
 
 bool GfxGraphics::scale_world_transform_at(float sx, float sy, float x, float y, MatrixOrder order)
 {
-    if (order == MatrixOrder::Append) {
-        translate_world_transform(-x, -y, order);
-        scale_world_transform(sx, sy, order);
-        return translate_world_transform(x, y, order);
-    }
-    translate_world_transform(x, y, order);
-    scale_world_transform(sx, sy, order);
-    return translate_world_transform(-x, -y, order);
+    return about_point(
+        x, y, order, [this, order](float dx, float dy) { return translate_world_transform(dx, dy, order); },
+        [&] { scale_world_transform(sx, sy, order); });
 }
 
 bool GfxGraphics::rotate_world_transform(float angle, MatrixOrder order)
@@ -257,14 +252,9 @@ bool GfxGraphics::rotate_world_transform(float angle, MatrixOrder order)
 
 bool GfxGraphics::rotate_world_transform_at(float angle, float x, float y, MatrixOrder order)
 {
-    if (order == MatrixOrder::Append) {
-        translate_world_transform(-x, -y, order);
-        rotate_world_transform(angle, order);
-        return translate_world_transform(x, y, order);
-    }
-    translate_world_transform(x, y, order);
-    rotate_world_transform(angle, order);
-    return translate_world_transform(-x, -y, order);
+    return about_point(
+        x, y, order, [this, order](float dx, float dy) { return translate_world_transform(dx, dy, order); },
+        [&] { rotate_world_transform(angle, order); });
 }
 
 GfxUnit GfxGraphics::page_unit() const

@@ -313,14 +313,9 @@ bool GfxPen::scale_transform(float sx, float sy, MatrixOrder order)
 
 bool GfxPen::scale_transform_at(float sx, float sy, float x, float y, MatrixOrder order)
 {
-    if (order == MatrixOrder::Append) {
-        translate_transform(-x, -y, order);
-        scale_transform(sx, sy, order);
-        return translate_transform(x, y, order);
-    }
-    translate_transform(x, y, order);
-    scale_transform(sx, sy, order);
-    return translate_transform(-x, -y, order);
+    return about_point(
+        x, y, order, [this, order](float dx, float dy) { return translate_transform(dx, dy, order); },
+        [&] { scale_transform(sx, sy, order); });
 }
 
 bool GfxPen::rotate_transform(float angle, MatrixOrder order)
@@ -330,14 +325,9 @@ bool GfxPen::rotate_transform(float angle, MatrixOrder order)
 
 bool GfxPen::rotate_transform_at(float angle, float x, float y, MatrixOrder order)
 {
-    if (order == MatrixOrder::Append) {
-        translate_transform(-x, -y, order);
-        rotate_transform(angle, order);
-        return translate_transform(x, y, order);
-    }
-    translate_transform(x, y, order);
-    rotate_transform(angle, order);
-    return translate_transform(-x, -y, order);
+    return about_point(
+        x, y, order, [this, order](float dx, float dy) { return translate_transform(dx, dy, order); },
+        [&] { rotate_transform(angle, order); });
 }
 
 Argb GfxPen::colour() const
