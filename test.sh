@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: first a normal build, then the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded layers under
 # ThreadSanitizer. Exits non-zero on any failure. The first two also replay every fuzz corpus
-# (fuzz/corpus, the tests labelled "fuzz"). Last, the Debian package is built and checked.
+# (fuzz/corpus, the tests labelled "fuzz"). Then the Debian package is built and checked, and
+# last the core is built for Windows and tested under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -32,5 +33,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/ts
 
 echo "== Debian package (Release build, unpacked, its programs run, entry and metainfo validated, lintian)"
 ./scripts/package
+
+echo "== Windows (MinGW-w64 build of the core, its tests and lorvane-cli under Wine)"
+./scripts/windows-check
 
 echo "== all tests passed in $(( $(date +%s) - start )) s"

@@ -1,10 +1,22 @@
 include(GoogleTest)
 
-# lorvane_add_test(NAME n SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [QT])
+# lorvane_mark_for_windows(NAME why): a test program that cannot be built or hold on Windows.
+# It is not built there, but listed with its reason in windows-marked-tests.txt of the build
+# folder, which the Windows check prints and counts.
+set(LORVANE_NEEDS_SERVICE "runs the catalogue service inside the test program (the service is built for Linux only: cpp-httplib, libgd)")
+function(lorvane_mark_for_windows name why)
+  set_property(GLOBAL APPEND PROPERTY LORVANE_WINDOWS_MARKED "${name}: ${why}")
+endfunction()
+
+# lorvane_add_test(NAME n SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [QT] [WINDOWS_MARK why])
 # Builds one GoogleTest executable and registers it with CTest under the given labels
 # (the layer name, plus "tsan" for tests that must also pass under ThreadSanitizer).
 function(lorvane_add_test)
-  cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME;TIMEOUT;WINDOWS_MARK" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(WIN32 AND T_WINDOWS_MARK)
+    lorvane_mark_for_windows(${T_NAME} "${T_WINDOWS_MARK}")
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE lorvane_flags lorvane_test_support ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(NOT T_TIMEOUT)

@@ -1,6 +1,6 @@
 #pragma once
 // Hex digests of byte strings, named by the CryptoAPI algorithm ids the program has always
-// used, computed with OpenSSL.
+// used, computed by the system's digest provider (platform/digest.h).
 #include "text/text.h"
 
 namespace lorvane {

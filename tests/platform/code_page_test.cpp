@@ -36,6 +36,13 @@ TEST_P(CodePage936, MapsTheCharacter)
     EXPECT_EQ(table()[GetParam().index], GetParam().unit);
 }
 
+// Windows maps GBK's user-defined pairs to the private use area; iconv leaves them undefined.
+#ifdef _WIN32
+constexpr char16_t kUserDefinedA2A0 = 0xE585;
+#else
+constexpr char16_t kUserDefinedA2A0 = 0;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Cases, CodePage936,
                          testing::Values(TableCase{"first_hanzi", 0xB0A1, 0x554A},       // 啊
                                          TableCase{"shu", 0xCAE9, 0x4E66},               // 书
@@ -43,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CodePage936,
                                          TableCase{"euro_single_byte", 0x80, 0x20AC},    // code page 936's 0x80
                                          TableCase{"last_gbk_pair", 0xFE4F, 0xFA29},     // 﨩
                                          TableCase{"undefined_single", 0xFF, 0},         // no character
-                                         TableCase{"undefined_pair", 0xA2A0, 0},         // no character
+                                         TableCase{"undefined_pair", 0x817F, 0},         // 0x7F is no trail byte
+                                         TableCase{"user_defined_pair", 0xA2A0, kUserDefinedA2A0},
                                          TableCase{"ascii_not_in_table", 'A',
                                                    0}), // single bytes below 0x80 are the caller's
                          [](const testing::TestParamInfo<TableCase> &c) { return std::string(c.param.name); });

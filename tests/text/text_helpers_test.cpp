@@ -121,8 +121,14 @@ TEST(Conversions, Utf16BuffersEndWithAZeroUnit)
 
 TEST(Conversions, OtherCodePagesKeepUtf16Aligned)
 {
+#ifdef _WIN32
+    // Windows' code page 1252 gives the five bytes iconv leaves undefined the C1 controls of the
+    // same number.
+    EXPECT_EQ(multibyte_to_utf16("a\x81z", 1252, true), std::string("a\0\x81\0z\0\0\0", 8));
+#else
     // A byte that code page 1252 does not define becomes one whole U+FFFD unit.
     EXPECT_EQ(multibyte_to_utf16("a\x81z", 1252, true), std::string("a\0\xFD\xFFz\0\0\0", 8));
+#endif
     // A character that code page 1252 lacks becomes one '?', a surrogate pair too.
     EXPECT_EQ(utf16_to_multibyte(std::string("\x2D\x4E"
                                              "A\0\0\0",
