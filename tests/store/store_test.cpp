@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -45,7 +47,7 @@ void write_file(const std::filesystem::path &file, const std::string &bytes)
 void make_database(const std::filesystem::path &file, const char *sql)
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(reinterpret_cast<const char *>(file.u8string().c_str()), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
@@ -276,6 +278,7 @@ TEST(StoreFailures, SecondInstanceFindsTheStoreLocked)
     EXPECT_EQ(rows_of(restored), expected);
 }
 
+#ifndef _WIN32
 // Opening in a folder the program may not write into: cannot open, said once, the list works
 // in memory. Returns what went wrong, empty when all is as expected.
 std::string open_in_read_only_folder(const std::filesystem::path &folder)
@@ -300,9 +303,13 @@ std::string open_in_read_only_folder(const std::filesystem::path &folder)
         return "a file appeared in the read-only folder";
     return {};
 }
+#endif
 
 TEST(StoreFailures, ReadOnlyFolderKeepsTheListInMemory)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder is made read-only by its access list on Windows, which Wine does not enforce";
+#else
     test::TemporaryFolder folder;
     const auto read_only = folder / "read-only";
     std::filesystem::create_directory(read_only);
@@ -343,6 +350,7 @@ TEST(StoreFailures, ReadOnlyFolderKeepsTheListInMemory)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(problem, "");
+#endif
 }
 
 // A file that cannot grow (a size limit in pages stands for a full disk): reported once, no row
@@ -396,25 +404,45 @@ TEST(StoreFailures, FullDiskIsReportedOnceAndLosesNothingInMemory)
         EXPECT_EQ(restored.cell(i, 1), "97875" + std::to_string(2000000 + i));
 }
 
+// Sets an environment variable, or removes it when `value` is null.
+void set_variable(const char *name, const char *value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value : ""); // an empty value removes it there
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+// Puts a variable back as it was when the object goes.
 struct Environment {
     explicit Environment(const char *name) : name_(name)
     {
         if (const char *value = std::getenv(name))
             saved_ = value;
     }
-    ~Environment()
-    {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
+    ~Environment() { set_variable(name_, saved_ ? saved_->c_str() : nullptr); }
     const char *name_;
     std::optional<std::string> saved_;
 };
 
 TEST(StorePaths, DefaultFileFollowsXdgDataHomeAndIsPrivate)
 {
+#ifdef _WIN32
+    // Windows keeps program data in the local application data folder.
+    Environment local_app_data("LOCALAPPDATA");
+    test::TemporaryFolder folder;
+    set_variable("LOCALAPPDATA", (folder / "data").string().c_str());
+    EXPECT_EQ(default_store_path(), folder / "data" / "lorvane" / "worklist.sqlite3");
+    set_variable("LOCALAPPDATA", "relative\\data");
+    EXPECT_FALSE(default_store_path().has_value());
+    set_variable("LOCALAPPDATA", nullptr);
+    EXPECT_FALSE(default_store_path().has_value());
+    set_variable("LOCALAPPDATA", (folder / "data").string().c_str());
+#else
     Environment data_home("XDG_DATA_HOME");
     Environment home("HOME");
     test::TemporaryFolder folder;
@@ -429,8 +457,13 @@ TEST(StorePaths, DefaultFileFollowsXdgDataHomeAndIsPrivate)
     EXPECT_FALSE(default_store_path().has_value());
 
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+#endif
     const auto file = *default_store_path();
+#ifndef _WIN32
+    // Windows files have access lists, not modes: the folder and files are private there by
+    // the profile's inherited list (which Wine does not enforce).
     const mode_t old_mask = umask(0);
+#endif
     {
         WorkListStore store(options_for(file));
         ResultList list;
@@ -439,16 +472,22 @@ TEST(StorePaths, DefaultFileFollowsXdgDataHomeAndIsPrivate)
         list.append_row({{1, "x"}});
         EXPECT_TRUE(store.flush());
         list.set_observer(nullptr);
+        const std::string journal = file.string() + "-wal";
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_TRUE(std::filesystem::is_regular_file(journal));
+#ifndef _WIN32
         struct stat info {};
         ASSERT_EQ(stat(file.parent_path().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         ASSERT_EQ(stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
-        const std::string journal = file.string() + "-wal";
         ASSERT_EQ(stat(journal.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
     }
+#ifndef _WIN32
     umask(old_mask);
+#endif
 }
 
 TEST(StorePaths, RestoredStatusText)
