@@ -15,6 +15,10 @@ UpdateWindow::UpdateWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UpdateWindow"));
     setWindowTitle(QString::fromUtf8("发现有新的版本"));
+    // The window's design has the minimise and maximise boxes besides the close box (the
+    // skin draws its three caption buttons from them); the login window has the close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kDesignSize);
 
     notes_ = place(new QPlainTextEdit(this), {"编辑框1", {4, 27, 372, 157}});

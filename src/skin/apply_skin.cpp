@@ -32,10 +32,12 @@ void apply_skin(QWidget &window, const QByteArray &picture, int veil_alpha)
     engine->set_veil(true, veil_alpha);
     engine->theme_window(window, std::nullopt, true, false, true, false);
 
-    const QList<QWidget *> controls = window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // The runtime's enumeration by kind meets every control of the window, those inside group
+    // boxes and tab controls too, an enclosing control before the controls it holds.
+    const QList<QWidget *> controls = window.findChildren<QWidget *>();
     auto each = [&controls](const char *kind, auto step) {
         for (QWidget *control : controls) {
-            if (of_kind(*control, kind)) {
+            if (!control->isWindow() && of_kind(*control, kind)) {
                 step(*control);
             }
         }

@@ -3,15 +3,20 @@
 #include "skin/skin_style.h"
 #include "text/encoding.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +30,7 @@
 #include <QWindow>
 
 #include <cassert>
+#include <utility>
 
 namespace lorvane::skin {
 namespace {
@@ -267,7 +273,10 @@ int SkinEngine::theme_window(QWidget &window, std::optional<int> caption_height,
 
     // The themed window draws its own caption and frame.
     const bool was_visible = window.isVisible();
-    window.setWindowFlag(Qt::FramelessWindowHint, true);
+    // Qt keeps a window that sets its own decoration hints decorated (CustomizeWindowHint with
+    // the title or box hints drops FramelessWindowHint), so the boxes having been read, the
+    // customisation gives way to the frameless look.
+    window.setWindowFlags((flags & ~Qt::WindowFlags(Qt::CustomizeWindowHint)) | Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_OpaquePaintEvent, true);
     window.setMouseTracking(true);
     if (resizable && window.minimumSize() != window.maximumSize()) {
@@ -396,6 +405,32 @@ void SkinEngine::theme_control(QWidget &control)
     // Hover and focus looks change with the pointer and the focus; a double click on a push
     // button must not click twice.
     control.installEventFilter(this);
+    theme_parts(control);
+}
+
+// A style does not pass to a widget's children, so the parts Qt builds a composite control
+// from are themed with it: the edit of a spin box (whose up-down halves the spin box draws)
+// and of an editable combo box, the headers of an item view (the list-view headers), the tab
+// bar of a tab control.
+void SkinEngine::theme_parts(QWidget &control)
+{
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(&control)) {
+        for (QLineEdit *edit : spin->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+            theme_control(*edit);
+        }
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(&control); combo != nullptr && combo->lineEdit() != nullptr) {
+        theme_control(*combo->lineEdit());
+    }
+    if (auto *view = qobject_cast<QAbstractItemView *>(&control)) {
+        for (QHeaderView *header : view->findChildren<QHeaderView *>(Qt::FindDirectChildrenOnly)) {
+            theme_control(*header);
+            header->viewport()->setAttribute(Qt::WA_Hover, true);
+        }
+    }
+    if (auto *tabs = qobject_cast<QTabWidget *>(&control)) {
+        theme_control(*tabs->tabBar());
+    }
 }
 
 void SkinEngine::install_controls(int id, QWidget &parent)
@@ -422,12 +457,33 @@ void SkinEngine::install_controls(int id, QWidget &parent)
 
 void SkinEngine::theme_container(QWidget &control, int veil_alpha)
 {
-    Q_UNUSED(veil_alpha);
-    if (is_themed_control(&control)) {
+    if (container(&control) != nullptr) {
         return;
     }
+    containers_.push_back({&control, qBound(0, veil_alpha, 255), qobject_cast<QGroupBox *>(&control) != nullptr});
     theme_control(control);
-    install_controls(windows_.id_of(control.window()), control);
+    const int id = windows_.id_of(control.window());
+    if (auto *tabs = qobject_cast<QTabWidget *>(&control)) {
+        // A tab control's controls sit on its pages.
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (QWidget *page = tabs->widget(i)) {
+                install_controls(id, *page);
+            }
+        }
+    } else {
+        install_controls(id, control);
+    }
+    control.update();
+}
+
+const SkinContainer *SkinEngine::container(const QWidget *widget) const
+{
+    for (const SkinContainer &record : containers_) {
+        if (record.widget != nullptr && record.widget.data() == widget) {
+            return &record;
+        }
+    }
+    return nullptr;
 }
 
 void SkinEngine::theme_plain_control(QWidget &control, int veil_alpha)
@@ -507,6 +563,9 @@ bool SkinEngine::window_event(int id, SkinWindow &record, QEvent *event)
         caption.maximised = window.isMaximized();
         caption.minimised = window.isMinimized();
         record.dirty = true;
+        if (!caption.maximised && !caption.minimised && record.fixed_size.isValid()) {
+            window.setFixedSize(std::exchange(record.fixed_size, QSize()));
+        }
         return false;
     case QEvent::WindowTitleChange:
         if (record.show_title && caption.has_caption && !record.back_buffer.isNull() && !record.dirty) {
@@ -608,6 +667,11 @@ void SkinEngine::carry_out(int id, SkinWindow &record, const Effects &effects)
                 return; // the window may be gone
             case ButtonAction::Maximise:
                 record.dirty = true;
+                if (window.minimumSize() == window.maximumSize()) {
+                    record.fixed_size = window.minimumSize();
+                    window.setMinimumSize(0, 0);
+                    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                }
                 window.showMaximized();
                 break;
             case ButtonAction::Restore:

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -63,11 +64,23 @@ struct SkinWindow {
     QImage back_buffer;   // the client area as last composed (ARGB32 premultiplied)
     QImage caption_cache; // the caption band before title and buttons
     QSize mask_size;      // the size the rounded mask was made for
+    // A fixed-size window that has a maximise box is let loose while maximised (as Windows
+    // maximises a window without a sizing border) and gets this size back on restore.
+    QSize fixed_size;
     std::unique_ptr<QTimer> timer;
 
     // Counters for tests and benchmarks.
     int full_compositions = 0;
     int timer_ticks = 0;
+};
+
+// A group box or tab control themed as a panel (theme_container): the panel's white veil at
+// `veil_alpha` lies over whatever is behind it (the window's skin, or an enclosing panel), and
+// its controls show it through.
+struct SkinContainer {
+    QPointer<QWidget> widget;
+    int veil_alpha = 255;
+    bool group_box = false;
 };
 
 class SkinEngine final : public QObject {
@@ -102,8 +115,11 @@ public:
     void set_veil(bool controls_enabled, std::optional<int> veil_alpha = std::nullopt, bool control_outline = true);
 
     // Group boxes, tab panels (containers) and labels, picture boxes (plain controls).
+    // theme_container does nothing for a widget that already is a container.
     void theme_container(QWidget &control, int veil_alpha = 255);
     void theme_plain_control(QWidget &control, int veil_alpha);
+    // The container record of a widget, nullptr when it is none.
+    const SkinContainer *container(const QWidget *widget) const;
 
     int window_id(const QWidget *window) const { return windows_.id_of(window); }
     SkinWindow *window_record(int id) const { return windows_.find(id); }
@@ -132,6 +148,7 @@ private:
     void carry_out(int id, SkinWindow &record, const Effects &effects);
     void install_controls(int id, QWidget &parent);
     void theme_control(QWidget &control);
+    void theme_parts(QWidget &control);
     void draw_background(gfx::GfxGraphics &graphics, SkinWindow &record) const;
     const gfx::GfxImage *background_layer(SkinWindow &record) const;
     void draw_frame(gfx::GfxGraphics &graphics, SkinWindow &record) const;
@@ -157,6 +174,7 @@ private:
     QImage arrows_[4]; // down, up, left, right
     SkinStyle *style_ = nullptr;
     QList<QPointer<QWidget>> themed_controls_;
+    std::vector<SkinContainer> containers_;
 };
 
 // The working-set trim on the application's deactivation, on a worker thread: the process

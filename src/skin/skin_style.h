@@ -1,10 +1,13 @@
 #pragma once
 // SkinStyle: the control painters of themed windows, as one proxy style set on the themed
 // windows' controls only. Push buttons, check boxes, radio buttons, edit frames, list-type
-// frames, progress bars, combo boxes, sliders, spin boxes, headers and group boxes draw over the
-// window's skin (which shows through controls that paint no background) with the accent colour
-// on hover and focus.
+// frames, progress bars, combo boxes, sliders, spin boxes (up-down), headers, group boxes and tab
+// panels draw over the window's skin (which shows through controls that paint no background)
+// with the accent colour on hover and focus; a themed container lays its white veil over what
+// is behind it, so its controls show the skin through both veils.
 #include <QProxyStyle>
+
+class QStyleOptionGroupBox;
 
 namespace lorvane::skin {
 
@@ -26,6 +29,8 @@ public:
                     const QWidget *widget = nullptr) const override;
 
 private:
+    void drawGroupBox(const QStyleOptionGroupBox &group, QPainter &painter, const QWidget *widget) const;
+
     SkinEngine &engine_;
 };
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace lorvane::skin {
 namespace {
@@ -97,6 +99,79 @@ TEST_F(SkinWindowTest, ThemingTwiceKeepsTheFirstRecordAndTheCaptionIsAtLeast25)
 
     auto low = make_window();
     EXPECT_EQ(engine_->window_record(engine_->theme_window(*low, 10))->caption.caption_height, 25);
+}
+
+TEST_F(SkinWindowTest, CaptionButtonsFollowTheWindowsBoxes)
+{
+    using K = CaptionButtonKind;
+    // A window's own hints: the title and close box, plus the boxes each case adds.
+    const Qt::WindowFlags own = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags both = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    struct Case {
+        const char *name;
+        bool fixed_size;
+        std::optional<Qt::WindowFlags> hints;
+        std::vector<K> kinds;
+        int strip_width;
+    };
+    const Case cases[] = {
+        {"fixed size, default decoration (the login window)", true, std::nullopt, {K::Close}, 41},
+        {"resizable, default decoration", false, std::nullopt, {K::Minimise, K::Maximise, K::Close}, 95},
+        {"fixed size with its own minimise and maximise boxes (the update window)",
+         true,
+         own | both,
+         {K::Minimise, K::Maximise, K::Close},
+         95},
+        {"its own minimise box only", false, own | Qt::WindowMinimizeButtonHint, {K::Minimise, K::Close}, 68},
+        {"its own hints without boxes", false, own, {K::Close}, 41},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = make_window();
+        if (!c.fixed_size) {
+            window->setMinimumSize(0, 0);
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        if (c.hints) {
+            window->setWindowFlags(*c.hints);
+        }
+        const SkinWindow &record = *engine_->window_record(engine_->theme_window(*window, std::nullopt, true, false));
+        ASSERT_EQ(record.caption.strip.buttons.size(), c.kinds.size());
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+            EXPECT_EQ(record.caption.strip.buttons[i].kind, c.kinds[i]) << i;
+        }
+        EXPECT_EQ(record.caption.strip.strip_width, c.strip_width);
+        EXPECT_EQ(record.caption.strip.strip_x, window->width() - c.strip_width + 1);
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+}
+
+TEST_F(SkinWindowTest, MaximiseBoxOfAFixedSizeWindowMaximisesAndRestoresItsSize)
+{
+    auto window = make_window();
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    const int id = engine_->theme_window(*window, std::nullopt, true, false);
+    window->show();
+    QApplication::processEvents();
+    SkinWindow &record = *engine_->window_record(id);
+    const int maximise = find_maximise_button(record.caption.strip);
+    ASSERT_EQ(maximise, 2);
+    const auto click = [&] {
+        const QPoint at = centre_of(record, maximise);
+        send_mouse(*window, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send_mouse(*window, QEvent::MouseButtonRelease, at);
+        QApplication::processEvents();
+    };
+    click();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(record.caption.maximised);
+    EXPECT_NE(window->size(), QSize(330, 186)) << "the fixed size is let loose while maximised";
+    click();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_FALSE(record.caption.maximised);
+    EXPECT_EQ(window->size(), QSize(330, 186));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed again";
 }
 
 TEST_F(SkinWindowTest, ClosingTheFirstOfTwoWindowsLeavesTheSecondItsId)

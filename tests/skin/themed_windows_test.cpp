@@ -54,7 +54,7 @@ TEST_F(ThemedWindows, ThemedLoginWindowSignsInAndHandsOver)
     ASSERT_NE(id, 0) << "the login window is themed";
     const SkinWindow &record = *engine->window_record(id);
     EXPECT_TRUE(login->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(record.caption.strip.buttons.size(), 1U);
+    EXPECT_EQ(record.caption.strip.buttons.size(), 1U) << "the login window has the close box only";
     EXPECT_EQ(login->account()->style(), engine->style());
     EXPECT_EQ(login->captcha_picture()->style(), engine->style()) << "the captcha picture box is a plain control";
     EXPECT_EQ(login->account()->palette().color(QPalette::Base).alpha(), kProgramVeilAlpha);
@@ -86,8 +86,16 @@ TEST_F(ThemedWindows, ThemedUpdateWindowOffersTheDownload)
     ASSERT_EQ(fixture->start(), std::nullopt);
     app::UpdateWindow *window = fixture->program->update_window();
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(engine->window_id(window), 0);
+    const int id = engine->window_id(window);
+    ASSERT_NE(id, 0);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // Its design has the minimise and maximise boxes: three caption buttons.
+    const CaptionStrip &strip = engine->window_record(id)->caption.strip;
+    ASSERT_EQ(strip.buttons.size(), 3U);
+    EXPECT_EQ(strip.buttons[0].kind, CaptionButtonKind::Minimise);
+    EXPECT_EQ(strip.buttons[1].kind, CaptionButtonKind::Maximise);
+    EXPECT_EQ(strip.buttons[2].kind, CaptionButtonKind::Close);
+    EXPECT_EQ(strip.strip_x, app::UpdateWindow::kDesignSize.width() - 95 + 1);
     EXPECT_EQ(window->progress()->style(), engine->style());
     ASSERT_TRUE(wait_for([&] { return window->download_button()->isEnabled(); }));
     QTest::mouseClick(window->download_button(), Qt::LeftButton);
