@@ -52,7 +52,11 @@ std::atomic<unsigned> temporary_counter{0};
 // with a rename written through to the disk.
 bool put_in_place(const std::filesystem::path &temporary, const std::filesystem::path &path)
 {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    // A folder is never replaced by a file (ReplaceFileW would not refuse it everywhere).
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
         ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return true;
     return MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

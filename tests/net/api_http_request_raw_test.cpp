@@ -2,8 +2,6 @@
 // that no regular server gives (broken bodies, silence, closed and reset connections).
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -185,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApiCookies,
 // Answers /start with a redirect that sets a cookie, everything else with a page.
 RawListener::Answer redirecting(std::string location)
 {
-    return [location = std::move(location)](RawListener &, int socket, const std::string &request) {
+    return [location = std::move(location)](RawListener &, RawListener::Socket socket, const std::string &request) {
         if (request.starts_with("GET /start "))
             RawListener::send_all(socket, "HTTP/1.1 302 Found\r\nLocation: " + location +
                                               "\r\nSet-Cookie: hop=1; path=/\r\nContent-Length: 5\r\n\r\nmoved");
@@ -294,10 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CharsetCase> &c) { return std::string(c.param.name); });
 
 // Closes the connection with a reset instead of an orderly end.
-void reset_connection(RawListener &, int socket, const std::string &)
+void reset_connection(RawListener &, RawListener::Socket socket, const std::string &)
 {
-    const linger abort_on_close{1, 0};
-    setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
+    RawListener::reset_on_close(socket);
 }
 
 struct FailureCase {
@@ -333,8 +330,9 @@ TEST_P(ApiFailure, WritesTheNumberedTextAndKeepsTheOutputs)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApiFailure,
     testing::Values(
-        FailureCase{"no_answer_in_time", [](RawListener &listener, int, const std::string &) { listener.hang(10000); },
-                    1, http_failure::kNoResponse},
+        FailureCase{"no_answer_in_time",
+                    [](RawListener &listener, RawListener::Socket, const std::string &) { listener.hang(10000); }, 1,
+                    http_failure::kNoResponse},
         FailureCase{"closed_without_answer", RawListener::close_at_once(), 0, http_failure::kNoResponse},
         FailureCase{"reset_without_answer", reset_connection, 0, http_failure::kNoResponse},
         FailureCase{"garbage_instead_of_a_status_line", RawListener::reply("hello there\r\n\r\n"), 0,
@@ -423,7 +421,8 @@ const std::string kPartial = "HTTP/1.1 200 OK\r\nSet-Cookie: s=1\r\nContent-Leng
 INSTANTIATE_TEST_SUITE_P(Cases, ApiBrokenBody,
                          testing::Values(BrokenBodyCase{"connection_closed", RawListener::reply(kPartial)},
                                          BrokenBodyCase{"body_stalls",
-                                                        [](RawListener &listener, int socket, const std::string &) {
+                                                        [](RawListener &listener, RawListener::Socket socket,
+                                                           const std::string &) {
                                                             RawListener::send_all(socket, kPartial);
                                                             listener.hang(10000);
                                                         }}),
@@ -442,7 +441,7 @@ TEST(ApiHttpRequestRaw, WholeAnswerIsReportedComplete)
 // way; the answer would otherwise arrive whole.
 TEST(ApiHttpRequestRaw, CancelAbandonsTheExchangeBeforeTheLateAnswer)
 {
-    RawListener listener([](RawListener &l, int socket, const std::string &) {
+    RawListener listener([](RawListener &l, RawListener::Socket socket, const std::string &) {
         l.hang(8000);
         RawListener::send_all(socket, kOk);
     });
@@ -473,13 +472,13 @@ constexpr std::size_t kCap = 64 * 1024;
 
 RawListener::Answer endless(const EndlessCase &c)
 {
-    return [c](RawListener &, int socket, const std::string &) {
+    return [c](RawListener &, RawListener::Socket socket, const std::string &) {
         RawListener::send_all(socket, c.head);
         const std::string block(16 * 1024, 'x');
         std::string chunk = c.chunked ? "4000\r\n" + block + "\r\n" : block;
         // 64 MiB unless the client hangs up first, a thousand times what the client may take.
         for (int i = 0; i < 1 << 12; ++i) {
-            if (::send(socket, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+            if (!RawListener::send_all(socket, chunk))
                 return;
         }
     };

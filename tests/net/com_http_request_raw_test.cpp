@@ -169,7 +169,7 @@ TEST(ComHttpRequestRaw, BrokenBodyCountsAsAFailedExchange)
 
 TEST(ComHttpRequestRaw, NoAnswerInTimeCountsAsAFailedExchange)
 {
-    RawListener listener([](RawListener &l, int, const std::string &) { l.hang(10000); });
+    RawListener listener([](RawListener &l, RawListener::Socket, const std::string &) { l.hang(10000); });
     ComHttpArguments a;
     a.timeout_seconds = 1;
     EXPECT_EQ(ComHttpRequest(listener.url("/p"), a), "");
@@ -192,7 +192,7 @@ TEST(ComHttpRequestRaw, ProxyCredentialsGoToTheProxyOnly)
 
 RawListener::Answer redirecting()
 {
-    return [](RawListener &, int socket, const std::string &request) {
+    return [](RawListener &, RawListener::Socket socket, const std::string &request) {
         if (request.starts_with("GET /start "))
             RawListener::send_all(socket, "HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 0\r\n\r\n");
         else
@@ -253,7 +253,7 @@ TEST(ComHttpRequestRaw, KeptObjectDoesNotFollowAfterRedirectsWereSwitchedOff)
 
 TEST(ComHttpRequestRaw, KeptObjectSendsTheCookiesItWasGivenBackOnLaterCalls)
 {
-    RawListener listener([](RawListener &, int socket, const std::string &) {
+    RawListener listener([](RawListener &, RawListener::Socket socket, const std::string &) {
         RawListener::send_all(socket, "HTTP/1.1 200 OK\r\nSet-Cookie: sid=42; path=/\r\nContent-Length: 0\r\n\r\n");
     });
     HttpRequestObject object;

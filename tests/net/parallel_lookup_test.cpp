@@ -16,7 +16,7 @@ namespace {
 using test::RawListener;
 
 // Answers with the path of the request line between <a> and </a>.
-void echo_path(RawListener &, int socket, const std::string &request)
+void echo_path(RawListener &, RawListener::Socket socket, const std::string &request)
 {
     const std::size_t start = request.find(' ') + 1;
     const std::string path = request.substr(start, request.find(' ', start) - start);

@@ -1,41 +1,52 @@
 #include "raw_listener.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
 
+#include "text/text.h"
+
 namespace lorvane::test {
 namespace {
 
-int listening_socket(int &port)
+using lorvane::starts_with_ignoring_case;
+
+// The listener looks at its stop flag this often while it waits.
+constexpr int kStopCheckMs = 50;
+
+#ifdef _WIN32
+using AddressLength = int;
+// Winsock wants its start-up call once per process before any socket; later calls only count.
+const bool kWinsockStarted = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+#else
+using AddressLength = socklen_t;
+#endif
+
+RawListener::Socket listening_socket(int &port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto fd = static_cast<RawListener::Socket>(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    const int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(fd, SOMAXCONN) != 0)
+    platform::set_socket_reuse_address(fd);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0)
         std::abort();
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    AddressLength length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
     port = ntohs(address.sin_port);
     return fd;
-}
-
-// Waits for `socket` to become readable or the wake pipe to fire; false on the latter.
-bool wait_readable(int socket, int wake, int milliseconds)
-{
-    pollfd fds[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
-    const int ready = poll(fds, 2, milliseconds);
-    return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && (fds[1].revents & POLLIN) == 0;
 }
 
 std::size_t content_length(const std::string &head)
@@ -44,7 +55,7 @@ std::size_t content_length(const std::string &head)
     while (start < head.size()) {
         const std::size_t end = head.find("\r\n", start);
         const std::string line = head.substr(start, end - start);
-        if (line.size() > 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0)
+        if (starts_with_ignoring_case(line, "content-length:"))
             return std::strtoul(line.c_str() + 15, nullptr, 10);
         if (end == std::string::npos)
             break;
@@ -58,20 +69,14 @@ std::size_t content_length(const std::string &head)
 RawListener::RawListener(Answer answer) : answer_(std::move(answer))
 {
     listen_socket_ = listening_socket(port_);
-    if (pipe(wake_pipe_) != 0)
-        std::abort();
     thread_ = std::thread([this] { serve(); });
 }
 
 RawListener::~RawListener()
 {
     stopping_ = true;
-    const char byte = 1;
-    (void)!write(wake_pipe_[1], &byte, 1);
     thread_.join();
-    close(listen_socket_);
-    close(wake_pipe_[0]);
-    close(wake_pipe_[1]);
+    platform::close_socket(listen_socket_, false);
 }
 
 std::string RawListener::url(const std::string &path) const
@@ -85,52 +90,73 @@ std::vector<std::string> RawListener::requests() const
     return requests_;
 }
 
-void RawListener::send_all(int socket, const std::string &bytes)
+bool RawListener::send_all(Socket socket, const std::string &bytes)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
+        const long n = platform::send_socket(socket, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0)
+            return false;
         sent += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void RawListener::reset_on_close(Socket socket)
+{
+    const linger abort_on_close{1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&abort_on_close), sizeof abort_on_close);
+}
+
+bool RawListener::wait_readable(Socket socket, int milliseconds) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!stopping_) {
+        const unsigned events = platform::wait_socket(socket, platform::kSocketReadable, kStopCheckMs);
+        if (events != 0)
+            return true;
+        if (milliseconds >= 0 && std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+    return false;
 }
 
 void RawListener::hang(int milliseconds)
 {
-    pollfd fd{wake_pipe_[0], POLLIN, 0};
-    poll(&fd, 1, milliseconds);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!stopping_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 5));
 }
 
 RawListener::Answer RawListener::reply(std::string response)
 {
-    return [response = std::move(response)](RawListener &, int socket, const std::string &) {
+    return [response = std::move(response)](RawListener &, Socket socket, const std::string &) {
         send_all(socket, response);
     };
 }
 
 RawListener::Answer RawListener::close_at_once()
 {
-    return [](RawListener &, int, const std::string &) {};
+    return [](RawListener &, Socket, const std::string &) {};
 }
 
 int RawListener::closed_port()
 {
     int port = 0;
-    const int fd = listening_socket(port);
-    close(fd);
+    const Socket fd = listening_socket(port);
+    platform::close_socket(fd, false);
     return port;
 }
 
-std::string RawListener::read_request(int socket)
+std::string RawListener::read_request(Socket socket)
 {
     std::string request;
     char buffer[4096];
     std::size_t wanted = std::string::npos;
     while (request.size() < wanted) {
-        if (!wait_readable(socket, wake_pipe_[0], 10000))
+        if (!wait_readable(socket, 10000))
             break;
-        const ssize_t n = recv(socket, buffer, sizeof buffer, 0);
+        const long n = platform::receive_socket(socket, buffer, sizeof buffer);
         if (n <= 0)
             break;
         request.append(buffer, static_cast<std::size_t>(n));
@@ -144,19 +170,23 @@ std::string RawListener::read_request(int socket)
 void RawListener::serve()
 {
     while (!stopping_) {
-        if (!wait_readable(listen_socket_, wake_pipe_[0], -1))
+        if (!wait_readable(listen_socket_, -1))
             return;
-        const int socket = accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
+        const auto socket = static_cast<Socket>(::accept(listen_socket_, nullptr, nullptr));
+#ifdef _WIN32
+        if (socket == INVALID_SOCKET)
             continue;
+#else
+        if (static_cast<int>(socket) < 0)
+            continue;
+#endif
         const std::string request = read_request(socket);
         {
             const std::lock_guard lock(mutex_);
             requests_.push_back(request);
         }
         answer_(*this, socket, request);
-        shutdown(socket, SHUT_RDWR);
-        close(socket);
+        platform::close_socket(socket, false);
     }
 }
 

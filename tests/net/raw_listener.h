@@ -9,13 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/socket.h"
+
 namespace lorvane::test {
 
 class RawListener final {
 public:
+    using Socket = platform::SocketHandle;
     // What to do with one connection, given the request read from it (head and body). The
     // connection is closed afterwards.
-    using Answer = std::function<void(RawListener &listener, int socket, const std::string &request)>;
+    using Answer = std::function<void(RawListener &listener, Socket socket, const std::string &request)>;
 
     explicit RawListener(Answer answer);
     ~RawListener();
@@ -29,7 +32,10 @@ public:
     std::vector<std::string> requests() const;
 
     // Answers for Answer functions.
-    static void send_all(int socket, const std::string &bytes);
+    // Sends every byte unless the peer leaves; false when it left.
+    static bool send_all(Socket socket, const std::string &bytes);
+    // The connection ends with a reset instead of an orderly close.
+    static void reset_on_close(Socket socket);
     // Waits until the listener stops (or `milliseconds` pass): a server that never answers.
     void hang(int milliseconds);
 
@@ -42,11 +48,12 @@ public:
 
 private:
     void serve();
-    std::string read_request(int socket);
+    std::string read_request(Socket socket);
+    // Waits for `socket` to become readable; false on time-out or when the listener stops.
+    bool wait_readable(Socket socket, int milliseconds) const;
 
     Answer answer_;
-    int listen_socket_ = -1;
-    int wake_pipe_[2] = {-1, -1};
+    Socket listen_socket_{};
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;

@@ -4,13 +4,16 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/environment.h"
 #include "support/test_paths.h"
 
 namespace lorvane::platform {
@@ -24,10 +27,41 @@ void write_text(const fs::path &path, const std::string &text)
     out << text;
 }
 
-unsigned mode_of(const fs::path &path)
+// Windows files have access lists, not modes: the modes are checked on POSIX systems only.
+void expect_mode(const fs::path &path, unsigned expected)
 {
+#ifdef _WIN32
+    (void)path;
+    (void)expected;
+#else
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0u;
+    EXPECT_EQ(::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0u, expected) << path;
+#endif
+}
+
+// The creation mask set for one test (POSIX only; Windows has none).
+class ScopedUmask final {
+public:
+#ifdef _WIN32
+    explicit ScopedUmask(unsigned) {}
+#else
+    explicit ScopedUmask(unsigned mask) : saved_(::umask(static_cast<mode_t>(mask))) {}
+    ~ScopedUmask()
+    {
+        ::umask(saved_);
+    }
+
+private:
+    mode_t saved_;
+#endif
+};
+
+// Makes a symbolic link, or says why the test cannot go on here (Wine makes none).
+bool make_symlink(const fs::path &to, const fs::path &link)
+{
+    std::error_code error;
+    fs::create_symlink(to, link, error);
+    return !error;
 }
 
 std::vector<std::string> names_in(const fs::path &folder)
@@ -39,6 +73,7 @@ std::vector<std::string> names_in(const fs::path &folder)
     return names;
 }
 
+#ifndef _WIN32
 // Runs `check` in a child that has given up the superuser's rights (the tests run as root, who
 // writes anywhere) and returns what it reports; "" means it held. As an ordinary user it runs
 // here directly.
@@ -76,6 +111,7 @@ std::string as_ordinary_user(const fs::path &open_folder, const std::function<st
         problem += " (child failed)";
     return problem;
 }
+#endif
 
 // 目录 (folder) and 书目.txt (bibliography), as the user's own folders are often named.
 const std::string kChineseFolder = "\xE7\x9B\xAE\xE5\xBD\x95";
@@ -103,17 +139,19 @@ TEST_P(ReplaceFile, WritesTheNewContentWithTheAskedModeAndLeavesNoTemporary)
         fs::create_directory(folder);
         target = folder / path_from_utf8(kChineseFile);
     }
-    const mode_t old_mask = ::umask(022);
-    if (c.existing) {
-        write_text(target, "old content that is longer than the new one\n");
-        fs::permissions(target, static_cast<fs::perms>(c.existing_mode));
+    bool written = false;
+    {
+        const ScopedUmask mask(022);
+        if (c.existing) {
+            write_text(target, "old content that is longer than the new one\n");
+            fs::permissions(target, static_cast<fs::perms>(c.existing_mode));
+        }
+        const std::vector<std::string_view> lines = {"first", "", "\xE4\xB9\xA6"};
+        written = replace_file(target, lines, "\r\n", c.access);
     }
-    const std::vector<std::string_view> lines = {"first", "", "\xE4\xB9\xA6"};
-    const bool written = replace_file(target, lines, "\r\n", c.access);
-    ::umask(old_mask);
     ASSERT_TRUE(written);
     EXPECT_EQ(test::read_file_bytes(target), "first\r\n\r\n\xE4\xB9\xA6\r\n");
-    EXPECT_EQ(mode_of(target), c.expected_mode);
+    expect_mode(target, c.expected_mode);
     EXPECT_EQ(names_in(folder), std::vector<std::string>{path_to_utf8(target.filename())});
 }
 
@@ -132,7 +170,8 @@ TEST(ReplaceFileLink, ReplacesTheFileALinkPointsToAndKeepsTheLink)
     test::TemporaryFolder root;
     fs::create_directory(root / "real");
     write_text(root / "real" / "marc.iso", "old");
-    fs::create_symlink(fs::path("real") / "marc.iso", root / "link.iso");
+    if (!make_symlink(fs::path("real") / "marc.iso", root / "link.iso"))
+        GTEST_SKIP() << "this system makes no symbolic links";
     ASSERT_TRUE(replace_file(root / "link.iso", "new", FileAccess::KeepExisting));
     EXPECT_TRUE(fs::is_symlink(root / "link.iso"));
     EXPECT_EQ(test::read_file_bytes(root / "real" / "marc.iso"), "new");
@@ -142,7 +181,8 @@ TEST(ReplaceFileLink, ReplacesTheFileALinkPointsToAndKeepsTheLink)
 TEST(ReplaceFileLink, ADanglingLinkGetsItsFileMade)
 {
     test::TemporaryFolder root;
-    fs::create_symlink("missing.txt", root / "link.txt");
+    if (!make_symlink("missing.txt", root / "link.txt"))
+        GTEST_SKIP() << "this system makes no symbolic links";
     ASSERT_TRUE(replace_file(root / "link.txt", "made", FileAccess::OwnerOnly));
     EXPECT_TRUE(fs::is_symlink(root / "link.txt"));
     EXPECT_EQ(test::read_file_bytes(root / "missing.txt"), "made");
@@ -150,6 +190,9 @@ TEST(ReplaceFileLink, ADanglingLinkGetsItsFileMade)
 
 TEST(ReplaceFileFailures, AReadOnlyFolderKeepsTheOldFileAndGetsNoTemporary)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder is made read-only by its access list on Windows, which Wine does not enforce";
+#else
     test::TemporaryFolder root;
     const fs::path folder = root / "read-only";
     fs::create_directory(folder);
@@ -172,6 +215,7 @@ TEST(ReplaceFileFailures, AReadOnlyFolderKeepsTheOldFileAndGetsNoTemporary)
     EXPECT_EQ(problem, "");
     EXPECT_EQ(test::read_file_bytes(folder / "isbn.txt"), "old");
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"isbn.txt"});
+#endif
 }
 
 TEST(ReplaceFileFailures, NamesThatCannotBeAFileAreRefused)
@@ -216,18 +260,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OwnerOnlyFiles, CreatedOnceAsTheOwnersAlone)
 {
     test::TemporaryFolder root;
-    const mode_t old_mask = ::umask(0);
-    const CreateResult first = create_owner_only_file(root / "store.sqlite3");
-    ::umask(old_mask);
+    CreateResult first{};
+    {
+        const ScopedUmask mask(0);
+        first = create_owner_only_file(root / "store.sqlite3");
+    }
     EXPECT_EQ(first, CreateResult::Created);
-    EXPECT_EQ(mode_of(root / "store.sqlite3"), 0600u);
+    expect_mode(root / "store.sqlite3", 0600u);
     write_text(root / "store.sqlite3", "kept");
     EXPECT_EQ(create_owner_only_file(root / "store.sqlite3"), CreateResult::AlreadyThere);
     EXPECT_EQ(test::read_file_bytes(root / "store.sqlite3"), "kept");
     EXPECT_EQ(create_owner_only_file(root / "missing" / "x"), CreateResult::Failed);
 
     EXPECT_TRUE(make_owner_only_folder(root / "private"));
-    EXPECT_EQ(mode_of(root / "private"), 0700u);
+    expect_mode(root / "private", 0700u);
     EXPECT_TRUE(make_owner_only_folder(root / "private")); // already there
 }
 
@@ -271,42 +317,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8Paths,
 
 struct DataFolderCase {
     const char *name;
-    const char *xdg_data_home; // nullptr: unset
-    const char *home;
+    std::optional<std::string> data_home; // XDG_DATA_HOME (LOCALAPPDATA on Windows); nullopt: unset
+    std::optional<std::string> home;      // HOME (unused on Windows)
     std::optional<std::string> expected;
 };
 
 class UserDataFolder : public testing::TestWithParam<DataFolderCase> {};
 
-TEST_P(UserDataFolder, FollowsTheFreedesktopRule)
+TEST_P(UserDataFolder, FollowsTheSystemsRule)
 {
     const DataFolderCase &c = GetParam();
-    const std::optional<std::string> saved_data =
-        std::getenv("XDG_DATA_HOME") ? std::optional<std::string>(std::getenv("XDG_DATA_HOME")) : std::nullopt;
-    const std::optional<std::string> saved_home =
-        std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
-    auto set = [](const char *name, const char *value) {
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    };
-    set("XDG_DATA_HOME", c.xdg_data_home);
-    set("HOME", c.home);
+#ifdef _WIN32
+    const test::ScopedEnvironment data("LOCALAPPDATA", c.data_home);
+#else
+    const test::ScopedEnvironment data("XDG_DATA_HOME", c.data_home);
+    const test::ScopedEnvironment home("HOME", c.home);
+#endif
     const std::optional<fs::path> folder = user_data_folder();
-    set("XDG_DATA_HOME", saved_data ? saved_data->c_str() : nullptr);
-    set("HOME", saved_home ? saved_home->c_str() : nullptr);
-    EXPECT_EQ(folder ? std::optional<std::string>(folder->string()) : std::nullopt, c.expected);
+    EXPECT_EQ(folder ? std::optional<std::string>(path_to_utf8(*folder)) : std::nullopt, c.expected);
 }
 
+#ifdef _WIN32
+// The local application data folder, read as UTF-16 (a user name outside the ANSI code page).
+INSTANTIATE_TEST_SUITE_P(Cases, UserDataFolder,
+                         testing::Values(DataFolderCase{"local_app_data", "C:\\Users\\u\\AppData\\Local", std::nullopt,
+                                                        "C:\\Users\\u\\AppData\\Local"},
+                                         DataFolderCase{
+                                             "chinese_user", "C:\\Users\\\xE5\x9B\xBE\xE4\xB9\xA6\\AppData\\Local",
+                                             std::nullopt, "C:\\Users\\\xE5\x9B\xBE\xE4\xB9\xA6\\AppData\\Local"},
+                                         DataFolderCase{"relative_ignored", "AppData", std::nullopt, std::nullopt},
+                                         DataFolderCase{"unset", std::nullopt, std::nullopt, std::nullopt}),
+                         [](const testing::TestParamInfo<DataFolderCase> &c) { return std::string(c.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserDataFolder,
     testing::Values(DataFolderCase{"xdg_absolute", "/data/x", "/home/u", std::string("/data/x")},
                     DataFolderCase{"xdg_relative_ignored", "data", "/home/u", std::string("/home/u/.local/share")},
                     DataFolderCase{"xdg_empty_ignored", "", "/home/u", std::string("/home/u/.local/share")},
-                    DataFolderCase{"no_xdg", nullptr, "/home/u", std::string("/home/u/.local/share")},
-                    DataFolderCase{"nothing_known", nullptr, nullptr, std::nullopt}),
+                    DataFolderCase{"no_xdg", std::nullopt, "/home/u", std::string("/home/u/.local/share")},
+                    DataFolderCase{"nothing_known", std::nullopt, std::nullopt, std::nullopt}),
     [](const testing::TestParamInfo<DataFolderCase> &c) { return std::string(c.param.name); });
+#endif
 
 } // namespace
 } // namespace lorvane::platform
