@@ -4,7 +4,7 @@
 namespace lorvane::platform {
 
 // Lowers the calling thread's priority by `steps` (Linux: its own nice value, at most 19;
-// Windows: below normal, or lowest from 10 steps on). Where that is not possible the thread
+// Windows: below normal up to 10 steps, lowest beyond). Where that is not possible the thread
 // keeps its priority.
 void lower_this_thread_priority(int steps);
 

@@ -180,17 +180,12 @@ TEST(Export, ThroughASymbolicLinkReplacesTheFileItPointsTo)
 struct BadTarget {
     const char *name;
     std::filesystem::path (*make)(const test::TemporaryFolder &);
-    const char *windows_skip = nullptr; // why the case cannot hold there
 };
 
 class ExportToBadTarget : public testing::TestWithParam<BadTarget> {};
 
 TEST_P(ExportToBadTarget, ReportsFailureAndLeavesNoTemporaryFile)
 {
-#ifdef _WIN32
-    if (GetParam().windows_skip)
-        GTEST_SKIP() << GetParam().windows_skip;
-#endif
     test::TemporaryFolder folder;
     const std::filesystem::path target = GetParam().make(folder);
     const std::size_t before = files_in(folder.path());
@@ -211,9 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const test::TemporaryFolder &f) {
                                   std::filesystem::create_directory(f / "isbn.txt");
                                   return f / "isbn.txt";
-                              },
-                              "Wine's ReplaceFileW moves a folder in the target's place aside instead of failing, and "
-                              "replace_file does not look for a folder first"},
+                              }},
                     BadTarget{"path_ends_in_slash", [](const test::TemporaryFolder &f) { return f.path() / ""; }}),
     [](const testing::TestParamInfo<BadTarget> &c) { return std::string(c.param.name); });
 
