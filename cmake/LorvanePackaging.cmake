@@ -2,6 +2,10 @@
 # lorvane-service in /usr/bin, the desktop entry, the AppStream metainfo, the icon in the hicolor
 # sizes, lorvane-cli's manual page, and the copyright and changelog. The package's dependencies
 # come from dpkg-shlibdeps.
+# Windows has no Debian package: its client is gathered with windeployqt (docs/windows.md).
+if(WIN32)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
