@@ -3,7 +3,13 @@ include(GoogleTest)
 # lorvane_mark_for_windows(NAME why): a test program that cannot be built or hold on Windows.
 # It is not built there, but listed with its reason in windows-marked-tests.txt of the build
 # folder, which the Windows check prints and counts.
-set(LORVANE_NEEDS_SERVICE "runs the catalogue service inside the test program (the service is built for Linux only: cpp-httplib, libgd)")
+# The reason for test programs that run the catalogue service inside them: none when the
+# service is built (the Windows check builds it for them).
+if(LORVANE_BUILD_SERVICE)
+  set(LORVANE_NEEDS_SERVICE "")
+else()
+  set(LORVANE_NEEDS_SERVICE "runs the catalogue service inside the test program, which this build leaves out")
+endif()
 function(lorvane_mark_for_windows name why)
   set_property(GLOBAL APPEND PROPERTY LORVANE_WINDOWS_MARKED "${name}: ${why}")
 endfunction()
