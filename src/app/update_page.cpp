@@ -2,17 +2,10 @@
 
 #include "app/texts.h"
 #include "text/percent_codec.h"
+#include "text/text.h"
 #include "text/text_between.h"
 
 namespace lorvane::app {
-namespace {
-
-std::string_view up_to_first_zero(std::string_view bytes)
-{
-    return bytes.substr(0, bytes.find('\0'));
-}
-
-} // namespace
 
 Text startup_page_text(std::string_view page_bytes)
 {
