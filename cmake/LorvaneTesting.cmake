@@ -27,6 +27,11 @@ function(lorvane_add_test)
   target_link_libraries(${T_NAME} PRIVATE lorvane_flags lorvane_test_support ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+    if(WIN32)
+      # Under Wine the slowest program takes seconds; a hang (Wine's, at exit) should cost
+      # little before ctest runs the program again.
+      set(T_TIMEOUT 120)
+    endif()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
   set_tests_properties(${T_NAME} PROPERTIES

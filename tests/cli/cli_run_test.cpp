@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "cli_process.h"
 #include "service/catalogue.h"
@@ -164,17 +161,15 @@ TEST_F(CliRun, FailedLookupsStandWithAnEmptyVerdictAndExitThree)
     EXPECT_NE(result.err.find(std::to_string(failed) + " failed"), std::string::npos) << result.err;
 }
 
+// A loopback port on which nothing listens any more: one a service just gave up.
 int closed_port()
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(socket);
-    return ntohs(address.sin_port);
+    int port = 0;
+    {
+        test::RunningService gone;
+        port = gone.port();
+    }
+    return port;
 }
 
 TEST_F(CliRun, NoServiceExitsTwo)
@@ -296,7 +291,12 @@ TEST_F(CliRun, WithoutATerminalWritesOneSummaryLine)
 {
     test::RunningService service;
     write_input({demo().in_first[0], demo().in_none[0], "1"});
-    const auto result = lookup(service.base_url(), {"--all-catalogues"});
+    auto result = lookup(service.base_url(), {"--all-catalogues"});
+#ifdef _WIN32
+    // Windows' text-mode standard error ends lines with CR LF; no other CR may come.
+    for (std::size_t at; (at = result.err.find("\r\n")) != std::string::npos;)
+        result.err.erase(at, 1);
+#endif
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err.find('\r'), std::string::npos);
     EXPECT_EQ(result.err, "lorvane-cli: 3 rows: 1 hits, 2 misses, 0 failed; " + std::to_string(3 + 2 + 2 + 2) +
