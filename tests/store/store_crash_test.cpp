@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "store/work_list_store.h"
 #include "store_crash_rows.h"
@@ -19,30 +25,111 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program killed with SIGKILL mid-run: the restored list holds every write made more than a
+// The writing child, its standard output read line by line, killed without a chance to tidy up
+// (SIGKILL; TerminateProcess on Windows).
+class WritingChild final {
+public:
+    WritingChild(const std::string &program, const std::string &file_argument)
+    {
+#ifdef _WIN32
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE read_end = nullptr;
+        HANDLE write_end = nullptr;
+        if (!CreatePipe(&read_end, &write_end, &inherit, 0))
+            return;
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = INVALID_HANDLE_VALUE;
+        startup.hStdOutput = write_end;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::string line = "\"" + program + "\" \"" + file_argument + "\"";
+        const bool started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                            nullptr, nullptr, &startup, &process_) != 0;
+        CloseHandle(write_end);
+        if (!started) {
+            CloseHandle(read_end);
+            return;
+        }
+        lines_ = _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(read_end), _O_RDONLY), "r");
+#else
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char *arguments[] = {const_cast<char *>(program.c_str()), const_cast<char *>(file_argument.c_str()), nullptr};
+        const bool started = posix_spawn(&child_, program.c_str(), &actions, nullptr, arguments, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (!started) {
+            close(out[0]);
+            return;
+        }
+        lines_ = fdopen(out[0], "r");
+#endif
+    }
+    ~WritingChild()
+    {
+        if (lines_)
+            std::fclose(lines_);
+#ifdef _WIN32
+        if (process_.hProcess) {
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+#endif
+    }
+    WritingChild(const WritingChild &) = delete;
+    WritingChild &operator=(const WritingChild &) = delete;
+
+    FILE *lines() const
+    {
+        return lines_;
+    }
+
+    // Kills the child and says whether it was still running to be killed.
+    bool kill_while_running()
+    {
+#ifdef _WIN32
+        constexpr UINT kKilled = 137;
+        if (!TerminateProcess(process_.hProcess, kKilled))
+            return false;
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        DWORD status = 0;
+        return GetExitCodeProcess(process_.hProcess, &status) && status == kKilled;
+#else
+        if (kill(child_, SIGKILL) != 0)
+            return false;
+        int status = 0;
+        return waitpid(child_, &status, 0) == child_ && WIFSIGNALED(status);
+#endif
+    }
+
+private:
+    FILE *lines_ = nullptr;
+#ifdef _WIN32
+    PROCESS_INFORMATION process_{};
+#else
+    pid_t child_ = 0;
+#endif
+};
+
+// A program killed mid-run: the restored list holds every write made more than a
 // second before the kill, and no row holds another row's record.
 TEST(StoreCrash, KilledWriterLeavesEverythingOlderThanASecond)
 {
     test::TemporaryFolder folder;
     const auto file = folder / "worklist.sqlite3";
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string program = LORVANE_STORE_CRASH_CHILD;
-    const std::string file_argument = file.string();
-    char *arguments[] = {const_cast<char *>(program.c_str()), const_cast<char *>(file_argument.c_str()), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
+    WritingChild child(LORVANE_STORE_CRASH_CHILD, file.string());
+    FILE *lines = child.lines();
+    ASSERT_NE(lines, nullptr);
 
     // When each write was known to be in the child's list, by row: the last round seen.
     std::map<std::size_t, std::pair<std::size_t, Clock::time_point>> last_write;
-    FILE *lines = fdopen(out[0], "r");
-    ASSERT_NE(lines, nullptr);
     std::optional<Clock::time_point> first;
     char line[64];
     while (std::fgets(line, sizeof line, lines)) {
@@ -55,11 +142,7 @@ TEST(StoreCrash, KilledWriterLeavesEverythingOlderThanASecond)
             break;
     }
     const auto killed_at = Clock::now();
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::fclose(lines);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    ASSERT_TRUE(child.kill_while_running()) << "the child ended by itself";
     ASSERT_GT(last_write.size(), 100u) << "the child wrote too little to judge";
 
     ResultList list;
