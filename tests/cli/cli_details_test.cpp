@@ -6,9 +6,11 @@
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#ifndef _WIN32
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "cli_process.h"
 #include "marc/record_files.h"
@@ -222,6 +224,7 @@ TEST_F(CliDetails, RetriesOfAFourCatalogueRunGoOnToTheLaterCatalogues)
     }
 }
 
+#ifndef _WIN32
 // Runs the program with standard error on a terminal (a pseudo-terminal) and returns what it
 // drew there.
 std::string run_on_terminal(const std::vector<std::string> &arguments, const std::string &folder)
@@ -253,9 +256,13 @@ std::string run_on_terminal(const std::vector<std::string> &arguments, const std
     ::waitpid(pid, &status, 0);
     return drawn;
 }
+#endif
 
 TEST_F(CliDetails, OnATerminalTheLiveLineShowsRowsRateAndTimeLeft)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a console to draw on needs a real Windows console";
+#else
     service::ServiceOptions options;
     options.latency_ms = 30;
     test::RunningService service(std::move(options));
@@ -268,6 +275,7 @@ TEST_F(CliDetails, OnATerminalTheLiveLineShowsRowsRateAndTimeLeft)
     EXPECT_NE(drawn.find("行/秒 · 剩余约 "), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("120/120 行 · "), std::string::npos) << drawn;
     EXPECT_NE(drawn.find(" · 已完成  hits 72  misses 48  failed 0"), std::string::npos) << drawn;
+#endif
 }
 
 } // namespace
