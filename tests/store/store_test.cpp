@@ -15,6 +15,7 @@
 #include "store/store_paths.h"
 #include "store/work_list_store.h"
 #include "store_test_support.h"
+#include "support/environment.h"
 #include "support/test_paths.h"
 #include "worklist/column_sort.h"
 #include "worklist/columns.h"
@@ -404,59 +405,31 @@ TEST(StoreFailures, FullDiskIsReportedOnceAndLosesNothingInMemory)
         EXPECT_EQ(restored.cell(i, 1), "97875" + std::to_string(2000000 + i));
 }
 
-// Sets an environment variable, or removes it when `value` is null.
-void set_variable(const char *name, const char *value)
-{
-#ifdef _WIN32
-    _putenv_s(name, value ? value : ""); // an empty value removes it there
-#else
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-#endif
-}
-
-// Puts a variable back as it was when the object goes.
-struct Environment {
-    explicit Environment(const char *name) : name_(name)
-    {
-        if (const char *value = std::getenv(name))
-            saved_ = value;
-    }
-    ~Environment() { set_variable(name_, saved_ ? saved_->c_str() : nullptr); }
-    const char *name_;
-    std::optional<std::string> saved_;
-};
-
 TEST(StorePaths, DefaultFileFollowsXdgDataHomeAndIsPrivate)
 {
+    test::TemporaryFolder folder;
+    const std::string data = (folder / "data").string();
 #ifdef _WIN32
     // Windows keeps program data in the local application data folder.
-    Environment local_app_data("LOCALAPPDATA");
-    test::TemporaryFolder folder;
-    set_variable("LOCALAPPDATA", (folder / "data").string().c_str());
+    const test::ScopedEnvironment local_app_data("LOCALAPPDATA", data);
     EXPECT_EQ(default_store_path(), folder / "data" / "lorvane" / "worklist.sqlite3");
-    set_variable("LOCALAPPDATA", "relative\\data");
+    test::set_environment("LOCALAPPDATA", "relative\\data");
     EXPECT_FALSE(default_store_path().has_value());
-    set_variable("LOCALAPPDATA", nullptr);
+    test::set_environment("LOCALAPPDATA", std::nullopt);
     EXPECT_FALSE(default_store_path().has_value());
-    set_variable("LOCALAPPDATA", (folder / "data").string().c_str());
+    test::set_environment("LOCALAPPDATA", data);
 #else
-    Environment data_home("XDG_DATA_HOME");
-    Environment home("HOME");
-    test::TemporaryFolder folder;
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    setenv("HOME", (folder / "home").c_str(), 1);
+    const test::ScopedEnvironment data_home("XDG_DATA_HOME", data);
+    const test::ScopedEnvironment home("HOME", (folder / "home").string());
     EXPECT_EQ(default_store_path(), folder / "data" / "lorvane" / "worklist.sqlite3");
-    setenv("XDG_DATA_HOME", "relative/data", 1);
+    test::set_environment("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(default_store_path(), folder / "home" / ".local" / "share" / "lorvane" / "worklist.sqlite3");
-    unsetenv("XDG_DATA_HOME");
+    test::set_environment("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(default_store_path(), folder / "home" / ".local" / "share" / "lorvane" / "worklist.sqlite3");
-    unsetenv("HOME");
+    test::set_environment("HOME", std::nullopt);
     EXPECT_FALSE(default_store_path().has_value());
 
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    test::set_environment("XDG_DATA_HOME", data);
 #endif
     const auto file = *default_store_path();
 #ifndef _WIN32
