@@ -28,14 +28,6 @@ QPainterPath rounded(const QRectF &box, qreal corner)
     return path;
 }
 
-QLinearGradient vertical(const QRectF &box, const QColor &top, const QColor &bottom)
-{
-    QLinearGradient gradient(box.topLeft(), box.bottomLeft());
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
-    return gradient;
-}
-
 // A gradient along a box: top to bottom for a horizontal control, left to right for a
 // vertical one.
 QLinearGradient across(const QRectF &box, bool horizontal, const QColor &from, const QColor &to)
@@ -45,6 +37,11 @@ QLinearGradient across(const QRectF &box, bool horizontal, const QColor &from, c
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, to);
     return gradient;
+}
+
+QLinearGradient vertical(const QRectF &box, const QColor &top, const QColor &bottom)
+{
+    return across(box, true, top, bottom);
 }
 
 // A pixel-aligned box for 1-pixel strokes (GDI+'s pixel centres are Qt's half pixels).
@@ -86,7 +83,7 @@ void glow(QPainter &painter, const QPainterPath &shape, const QColor &colour, in
 
 void paint_push_button(const SkinEngine &engine, const QStyleOption &option, QPainter &painter)
 {
-    const QRectF r = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF r = stroke_box(option.rect);
     const QPainterPath shape = rounded(r, 5);
     const bool enabled = option.state.testFlag(QStyle::State_Enabled);
     const bool hot = option.state.testFlag(QStyle::State_MouseOver);
@@ -174,11 +171,11 @@ void paint_edit_frame(const SkinEngine &engine, const QStyleOption &option, QPai
     } else if (enabled && option.state.testFlag(QStyle::State_HasFocus)) {
         painter.setPen(QPen(accent_colour(engine, 180), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawRect(stroke_box(option.rect));
     } else {
         painter.setPen(QPen(QColor(0, 0, 0, 80), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawRect(stroke_box(option.rect));
     }
 }
 
