@@ -33,6 +33,7 @@ done
 compiler=$(command -v clang++-14 || command -v clang++)
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/ccache-compile" \
   -DLORVANE_BUILD_FUZZ=ON -DLORVANE_SANITIZE=address,undefined \
   -DLORVANE_BUILD_TESTS=OFF -DLORVANE_BUILD_BENCH=OFF -DLORVANE_BUILD_GUI=OFF >/dev/null
 cmake --build "$build" --parallel 2 --target "${targets[@]/#/fuzz_}"

@@ -34,8 +34,22 @@ function(lorvane_add_test)
     endif()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+  if("tsan" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY LORVANE_TSAN_TESTS ${T_NAME})
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVANE_SHARED_DATA=${LORVANE_SHARED_DATA_DIR}")
+endfunction()
+
+# lorvane_test_runs_program(TEST PROGRAM): TEST starts the program PROGRAM as a child process and
+# finds it with test::program_path() (support/program_path.h). The path goes into one small
+# generated source, so the test's own files compile alike in every clone.
+function(lorvane_test_runs_program test program)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${test}_program_path.cpp)
+  file(GENERATE OUTPUT ${source} CONTENT
+    "#include \"support/program_path.h\"\n\nconst char *lorvane::test::program_path()\n{\n    return \"$<TARGET_FILE:${program}>\";\n}\n")
+  target_sources(${test} PRIVATE ${source})
+  add_dependencies(${test} ${program})
 endfunction()

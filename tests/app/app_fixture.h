@@ -11,8 +11,6 @@
 #include "support/running_service.h"
 #include "support/test_paths.h"
 
-#include <httplib.h>
-
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -52,13 +50,8 @@ public:
     AppFixture(const lorvane::test::TemporaryFolder &folder, PageSource pages)
     {
         pages_ = std::move(pages);
-        service::ServiceOptions custom;
-        custom.extra_routes = [this](httplib::Server &server) {
-            server.Get("/custom/update.asp", [this](const httplib::Request &, httplib::Response &response) {
-                response.set_content(pages_(++reads_), "text/html");
-            });
-        };
-        service = std::make_unique<lorvane::test::RunningService>(std::move(custom));
+        service = std::make_unique<lorvane::test::RunningService>(
+            lorvane::test::serving_page("/custom/update.asp", [this] { return pages_(++reads_); }));
         init(folder, QString::fromStdString(service->base_url() + "/custom"));
     }
 

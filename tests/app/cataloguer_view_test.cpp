@@ -12,6 +12,8 @@
 
 #include "main_window_fixture.h"
 
+#include <httplib.h>
+
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMenu>

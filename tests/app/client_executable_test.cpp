@@ -1,4 +1,6 @@
 // The client executable's command line, run as a user would (no display needed for these).
+#include "support/program_path.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,7 +18,7 @@ struct ClientRun {
 ClientRun run_client(const QStringList &arguments)
 {
     QProcess client;
-    client.start(QStringLiteral(LORVANE_CLIENT_PATH), arguments);
+    client.start(QString::fromUtf8(lorvane::test::program_path()), arguments);
     EXPECT_TRUE(client.waitForFinished(30000));
     return {client.exitCode(), QString::fromLocal8Bit(client.readAllStandardOutput()),
             QString::fromLocal8Bit(client.readAllStandardError())};
@@ -53,7 +55,7 @@ TEST(ClientExecutable, DemoStartsItsServiceAndKeepsRunningUntilEnded)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess client;
     client.setProcessEnvironment(environment);
-    client.start(QStringLiteral(LORVANE_CLIENT_PATH), {QStringLiteral("--demo")});
+    client.start(QString::fromUtf8(lorvane::test::program_path()), {QStringLiteral("--demo")});
     ASSERT_TRUE(client.waitForReadyRead(30000));
     const QString announced = QString::fromLocal8Bit(client.readLine());
     EXPECT_TRUE(announced.startsWith(QStringLiteral("Demo catalogue service on http://127.0.0.1:")))

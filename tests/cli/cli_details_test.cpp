@@ -17,6 +17,7 @@
 #include "service/catalogue.h"
 #include "service/demo_data.h"
 #include "service/iso2709.h"
+#include "support/program_path.h"
 #include "support/running_service.h"
 #include "support/test_paths.h"
 #include "text/encoding.h"
@@ -73,7 +74,7 @@ protected:
     {
         std::vector<std::string> arguments = {"lookup", "in.txt", "--service", service};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return test::run_process(LORVANE_CLI_EXECUTABLE, arguments, folder_.path().string());
+        return test::run_process(test::program_path(), arguments, folder_.path().string());
     }
 
     test::TemporaryFolder folder_;
@@ -234,7 +235,7 @@ std::string run_on_terminal(const std::vector<std::string> &arguments, const std
     if (pid == 0) {
         if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
-        std::vector<std::string> all = {LORVANE_CLI_EXECUTABLE};
+        std::vector<std::string> all = {test::program_path()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char *> argv;
         for (std::string &argument : all)

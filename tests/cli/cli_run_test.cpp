@@ -7,6 +7,7 @@
 #include "cli_process.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
+#include "support/program_path.h"
 #include "support/running_service.h"
 #include "support/test_paths.h"
 
@@ -40,7 +41,7 @@ protected:
 
     test::ProcessResult run(const std::vector<std::string> &arguments)
     {
-        return test::run_process(LORVANE_CLI_EXECUTABLE, arguments, folder_.path().string());
+        return test::run_process(test::program_path(), arguments, folder_.path().string());
     }
     test::ProcessResult lookup(const std::string &service, std::vector<std::string> options)
     {

@@ -13,6 +13,7 @@
 #include "service/catalogue.h"
 #include "service/demo_data.h"
 #include "store/work_list_store.h"
+#include "support/program_path.h"
 #include "support/running_service.h"
 #include "support/test_paths.h"
 #include "worklist/row_types.h"
@@ -97,7 +98,7 @@ protected:
         std::vector<std::string> arguments = {"lookup", "in.txt",  "--service",    url,      "--threads",
                                               "4",      "--store", "kept.sqlite3", "--marc", marc};
         arguments.insert(arguments.end(), GetParam().mode.begin(), GetParam().mode.end());
-        return test::run_process(LORVANE_CLI_EXECUTABLE, arguments, folder_.path().string(), timeout_seconds);
+        return test::run_process(test::program_path(), arguments, folder_.path().string(), timeout_seconds);
     }
     std::string read(const std::string &name) const { return test::read_file_bytes(folder_ / name); }
 
@@ -150,7 +151,7 @@ TEST(CliStore, AnotherInputStartsTheKeptListOver)
     const service::DemoData &demo = service::demo_data();
     const auto run = [&folder](const std::string &url, const std::string &lines) {
         std::ofstream(folder / "in.txt", std::ios::binary) << lines;
-        return test::run_process(LORVANE_CLI_EXECUTABLE,
+        return test::run_process(test::program_path(),
                                  {"lookup", "in.txt", "--service", url, "--store", "kept.sqlite3", "--marc", "out.iso"},
                                  folder.path().string());
     };

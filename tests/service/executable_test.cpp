@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "service/demo_data.h"
+#include "support/program_path.h"
 #include "support/test_paths.h"
 #include "text/text_between.h"
 
@@ -30,7 +31,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::vector<std::string> all = {LORVANE_SERVICE_EXECUTABLE};
+        std::vector<std::string> all = {test::program_path()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char *> argv;
         for (std::string &argument : all)

@@ -18,6 +18,7 @@
 #include "store/work_list_store.h"
 #include "store_crash_rows.h"
 #include "store_test_support.h"
+#include "support/program_path.h"
 #include "support/test_paths.h"
 
 namespace lorvane {
@@ -124,7 +125,7 @@ TEST(StoreCrash, KilledWriterLeavesEverythingOlderThanASecond)
 {
     test::TemporaryFolder folder;
     const auto file = folder / "worklist.sqlite3";
-    WritingChild child(LORVANE_STORE_CRASH_CHILD, file.string());
+    WritingChild child(test::program_path(), file.string());
     FILE *lines = child.lines();
     ASSERT_NE(lines, nullptr);
 

@@ -9,6 +9,7 @@
 //   options.faults = {{lorvane::service::FaultKind::reset, 1.0}};
 //   options.extra_routes = [](httplib::Server &server) { server.Get("/echo", ...); };
 //   lorvane::test::RunningService failing(std::move(options));
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,5 +35,9 @@ public:
 private:
     std::unique_ptr<service::CatalogueService> service_;
 };
+
+// Service options with one route added: GET `path` answers `next_page()` as text/html. Here, so
+// that tests need not include the HTTP server's large header for one route.
+service::ServiceOptions serving_page(const std::string &path, std::function<Bytes()> next_page);
 
 } // namespace lorvane::test

@@ -1,6 +1,6 @@
 #pragma once
 // Qt tests run under GoogleTest: one QApplication for the whole test program, created before
-// the first test and destroyed after the last. Add qt_application.cpp to a test's sources.
+// the first test and destroyed after the last. Link lorvane_qt_test_application into the test.
 #include <QApplication>
 #include <QTest>
 
