@@ -12,9 +12,8 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 ./scripts/setup
 build=${LORVANE_BUILD_DIR:-build-release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVANE_BUILD_TESTS=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/ccache-compile" -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/ccache-compile" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target lorvane lorvane-service lorvane-cli lorvane-sample-isbns >/dev/null
+./scripts/build --target lorvane --target lorvane-service --target lorvane-cli --target lorvane-sample-isbns \
+  "$build" Release -DLORVANE_BUILD_TESTS=OFF >/dev/null
 
 demo=0
 for arg in "$@"; do

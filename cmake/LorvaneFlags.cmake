@@ -21,12 +21,12 @@ target_compile_definitions(lorvane_flags INTERFACE
 # The many test programs link in a fraction of the time with mold (else lld) than with GNU ld.
 # "default" keeps the compiler's own linker.
 set(LORVANE_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld, else the compiler's), default, or a name for -fuse-ld")
+find_program(LORVANE_LLD ld.lld)
 if(NOT MSVC AND NOT WIN32 AND NOT LORVANE_LINKER STREQUAL "default")
   set(lorvane_linker ${LORVANE_LINKER})
   if(lorvane_linker STREQUAL "auto")
     set(lorvane_linker "")
     find_program(LORVANE_MOLD mold)
-    find_program(LORVANE_LLD ld.lld)
     if(LORVANE_MOLD)
       set(lorvane_linker mold)
     elseif(LORVANE_LLD)
@@ -40,7 +40,6 @@ endif()
 # Cross-built for Windows with MinGW-w64 GCC, whose GNU ld is built in: links go to ld.lld
 # through the driver's -wrapper (scripts/windows/gcc-link-with-lld).
 if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT LORVANE_LINKER STREQUAL "default")
-  find_program(LORVANE_LLD ld.lld)
   if(LORVANE_LLD)
     target_link_options(lorvane_flags INTERFACE "SHELL:-wrapper ${PROJECT_SOURCE_DIR}/scripts/windows/gcc-link-with-lld")
   endif()
