@@ -13,12 +13,12 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 total_start=$(date +%s)
 
-# Two test programs a core: much of their time they wait on child processes, sockets and timers.
+# One test program a core: at two a core, a window test that waits on the list's deferred
+# column update failed once under the load.
 run_tests() { # DIR [ctest options...]
   local dir=$1
   shift
-  ./scripts/with-secret-store ctest --test-dir "$dir" --output-on-failure --no-tests=error \
-    -j "$((2 * $(nproc)))" "$@"
+  ./scripts/with-secret-store ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 }
 
 # stage NAME COMMAND...: runs one stage and prints its time; a failing stage ends the run.
