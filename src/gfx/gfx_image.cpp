@@ -146,7 +146,8 @@ bool GfxImage::load_device(QIODevice &device)
 {
     native_.reset();
     QImageReader reader(&device);
-    // Qt's allocation limit (256 MB unless the program sets another) refuses huge pictures.
+    // Qt's allocation limit (128 MB in Debian 12's Qt unless the program sets another) refuses
+    // huge pictures.
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (format.isEmpty()) {

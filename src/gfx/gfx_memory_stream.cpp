@@ -19,7 +19,7 @@ QIODevice *GfxMemoryStream::create(std::string_view bytes, std::optional<std::si
     block_ = std::make_unique<QByteArray>(static_cast<qsizetype>(length), '\0');
     std::memcpy(block_->data(), bytes.data(), std::min(length, bytes.size()));
     stream_ = std::make_unique<QBuffer>(block_.get());
-    stream_->open(QIODevice::ReadWrite);
+    stream_->open(QIODevice::ReadOnly);
     return stream_.get();
 }
 
@@ -52,7 +52,7 @@ bool GfxMemoryStream::attach(QBuffer *stream)
     }
     block_ = std::make_unique<QByteArray>(stream->data());
     stream_ = std::make_unique<QBuffer>(block_.get());
-    stream_->open(QIODevice::ReadWrite);
+    stream_->open(QIODevice::ReadOnly);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// GfxMemoryStream: an owned byte buffer with a read/write stream on it; an image loaded from
-// bytes keeps its source bytes in one.
+// GfxMemoryStream: an owned byte buffer with a read-only stream on it; an image loaded from
+// bytes keeps its source bytes in one. Read-only, because a decoder seeks where a picture's
+// tables say: on a writable buffer a seek past the end grows the buffer to that position
+// (filled with zeros), so a damaged picture could ask for gigabytes.
 #include "text/text.h"
 
 #include <QBuffer>

@@ -7,6 +7,8 @@
 #include "gfx_test_support.h"
 #include "support/test_paths.h"
 
+#include <QBuffer>
+
 #include <filesystem>
 #include <gd.h>
 #include <gtest/gtest.h>
@@ -227,6 +229,114 @@ TEST(GfxImages, LoadedBytesAreKeptInTheImagesOwnStream)
     ASSERT_TRUE(back.load(gbk_name));
     EXPECT_EQ(back.raw_format(), Text(kImageFormatPng));
     EXPECT_EQ(back.width(), 4U);
+}
+
+// The bytes behind a loaded picture are only read: a decoder that seeks past their end finds
+// nothing there (a writable buffer would grow to the position, filled with zeros), and nothing
+// can be written into them.
+TEST(GfxImages, TheMemoryStreamOnlyReadsItsBytes)
+{
+    for (const bool attached : {false, true}) {
+        SCOPED_TRACE(attached ? "attached" : "created");
+        GfxMemoryStream stream;
+        QBuffer source;
+        source.setData("abc", 3);
+        ASSERT_TRUE(attached ? stream.attach(&source) : stream.create("abc") != nullptr);
+        QIODevice *device = stream.stream();
+        EXPECT_FALSE(device->seek(1 << 20));
+        EXPECT_TRUE(device->seek(3));
+        EXPECT_EQ(device->write("x", 1), -1);
+        ASSERT_EQ(stream.size(), 3U);
+        EXPECT_EQ(stream.read_all(), "abc");
+        EXPECT_TRUE(device->seek(1));
+        EXPECT_EQ(device->readAll(), QByteArray("bc"));
+    }
+}
+
+struct TiffEntry {
+    std::uint16_t tag;
+    std::uint16_t type; // 3 SHORT, 4 LONG
+    std::uint32_t count;
+    std::uint32_t value; // the value itself, or where the values lie
+};
+
+// A little-endian TIFF: the header, `pixels` from offset 8, then one directory of `entries`.
+std::string little_tiff(std::string_view pixels, const std::vector<TiffEntry> &entries, std::uint32_t next)
+{
+    const auto put = [](std::string &out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    std::string out("II*\0", 4);
+    put(out, static_cast<std::uint32_t>(8 + pixels.size()), 4);
+    out += pixels;
+    put(out, static_cast<std::uint32_t>(entries.size()), 2);
+    for (const TiffEntry &e : entries) {
+        put(out, e.tag, 2);
+        put(out, e.type, 2);
+        put(out, e.count, 4);
+        put(out, e.value, 4);
+    }
+    put(out, next, 4);
+    return out;
+}
+
+// Eight grey pixels: 4 × 2, one strip.
+constexpr std::string_view kGreyPixels("\x00\x07\x0E\x15\x1C\x23\x2A\x31", 8);
+
+// A grey picture of `width` × `height` in one strip (the grey pixels at offset 8) whose strip
+// byte counts are `counts` LONGs at `counts_at` (a single count is held in the entry itself).
+std::string grey_tiff(std::uint32_t width, std::uint32_t height, std::uint32_t counts, std::uint32_t counts_at)
+{
+    return little_tiff(kGreyPixels,
+                       {{256, 4, 1, width},
+                        {257, 4, 1, height},
+                        {258, 3, 1, 8},
+                        {259, 3, 1, 1},
+                        {262, 3, 1, 1},
+                        {273, 4, 1, 8},
+                        {277, 3, 1, 1},
+                        {278, 4, 1, height},
+                        {279, 4, counts, counts_at}},
+                       0);
+}
+
+// What lies past a picture's end is not there: a picture whose tables are placed there is
+// refused with a status. The first case is the image fuzz target's find, byte for byte: 513
+// strip byte counts at 0xFFFFF608, where one seek made a 4 GB block of zeros (out of memory);
+// the second puts the same table in an otherwise whole picture. The decoders' allocation
+// limit stays in force: a picture that announces 900 MB of pixels is refused unread.
+TEST(GfxImages, APictureWhoseTablesLiePastItsEndIsRefused)
+{
+    const std::string found = little_tiff(kGreyPixels,
+                                          {{0x8100, 3, 1, 4},
+                                           {257, 3, 1, 2},
+                                           {258, 3, 1, 8},
+                                           {259, 3, 1, 1},
+                                           {262, 3, 1, 1},
+                                           {273, 4, 1, 8},
+                                           {277, 3, 1, 1},
+                                           {278, 3, 1, 2},
+                                           {279, 4, 513, 0xFFFFF608}},
+                                          0xFF);
+    ASSERT_EQ(found.size(), 130U);
+
+    const std::string huge = grey_tiff(30000, 30000, 1, 30000 * 30000);
+    for (const std::string &bytes : {found, grey_tiff(4, 2, 513, 0xFFFFF608), huge}) {
+        SCOPED_TRACE(bytes == found ? "found" : bytes == huge ? "huge" : "whole");
+        GfxImage picture;
+        EXPECT_FALSE(picture.load_bytes(bytes));
+        EXPECT_EQ(GfxLastStatus, static_cast<std::int32_t>(GfxStatus::GenericError));
+        EXPECT_FALSE(picture.has_object());
+    }
+    // The same picture with its one count in its entry decodes.
+    GfxBitmap whole;
+    ASSERT_TRUE(whole.load_bytes(grey_tiff(4, 2, 1, 8)));
+    EXPECT_EQ(whole.width(), 4U);
+    EXPECT_EQ(whole.height(), 2U);
+    EXPECT_EQ(whole.pixel(1, 0), 0xFF070707U);
+    EXPECT_EQ(whole.pixel(3, 1), 0xFF313131U);
 }
 
 } // namespace
