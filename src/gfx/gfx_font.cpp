@@ -2,6 +2,7 @@
 
 #include "gfx/gfx_graphics.h"
 #include "gfx/gfx_native.h"
+#include "gfx/gfx_outcome.h"
 #include "gfx/gfx_status.h"
 
 #include <QFontDatabase>
@@ -13,16 +14,6 @@
 
 namespace lorvane::gfx {
 namespace {
-
-bool invalid()
-{
-    return gfx_report(GfxStatus::InvalidParameter);
-}
-
-bool ok()
-{
-    return gfx_report(GfxStatus::Ok);
-}
 
 // The installed family a name designates (its own spelling from the database), or empty.
 QString installed_family(const QString &name)

@@ -5,6 +5,7 @@
 #include "gfx/gfx_brush.h"
 #include "gfx/gfx_font.h"
 #include "gfx/gfx_native.h"
+#include "gfx/gfx_outcome.h"
 #include "gfx/gfx_region.h"
 #include "gfx/gfx_status.h"
 #include "gfx/gfx_string_format.h"
@@ -17,16 +18,6 @@
 
 namespace lorvane::gfx {
 namespace {
-
-bool invalid()
-{
-    return gfx_report(GfxStatus::InvalidParameter);
-}
-
-bool ok()
-{
-    return gfx_report(GfxStatus::Ok);
-}
 
 struct LaidOut {
     std::unique_ptr<QTextLayout> layout;

@@ -229,6 +229,16 @@ inline QRectF qt_rect(const GfxRect &r)
     return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
             static_cast<double>(r.height)};
 }
+inline QRectF qt_rect_f(float x, float y, float w, float h)
+{
+    return {x, y, w, h};
+}
+inline QPainterPath rect_path(const QRectF &rect)
+{
+    QPainterPath p;
+    p.addRect(rect);
+    return p;
+}
 inline GfxRectF gfx_rect(const QRectF &r)
 {
     return {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),

@@ -2,6 +2,7 @@
 
 #include "gfx/gfx_brush.h"
 #include "gfx/gfx_native.h"
+#include "gfx/gfx_outcome.h"
 #include "gfx/gfx_status.h"
 #include "gfx/gfx_transform.h"
 
@@ -9,16 +10,6 @@
 
 namespace lorvane::gfx {
 namespace {
-
-bool invalid()
-{
-    return gfx_report(GfxStatus::InvalidParameter);
-}
-
-bool ok()
-{
-    return gfx_report(GfxStatus::Ok);
-}
 
 bool valid_cap(LineCap cap)
 {

@@ -1,6 +1,7 @@
 #include "gfx/gfx_region.h"
 
 #include "gfx/gfx_native.h"
+#include "gfx/gfx_outcome.h"
 #include "gfx/gfx_path.h"
 #include "gfx/gfx_status.h"
 
@@ -12,16 +13,6 @@
 
 namespace lorvane::gfx {
 namespace {
-
-bool invalid()
-{
-    return gfx_report(GfxStatus::InvalidParameter);
-}
-
-bool ok()
-{
-    return gfx_report(GfxStatus::Ok);
-}
 
 bool valid_mode(CombineMode mode)
 {

@@ -1,20 +1,11 @@
 #include "gfx/gfx_string_format.h"
 
 #include "gfx/gfx_native.h"
+#include "gfx/gfx_outcome.h"
 #include "gfx/gfx_status.h"
 
 namespace lorvane::gfx {
 namespace {
-
-bool invalid()
-{
-    return gfx_report(GfxStatus::InvalidParameter);
-}
-
-bool ok()
-{
-    return gfx_report(GfxStatus::Ok);
-}
 
 bool valid_alignment(StringAlignment a)
 {
