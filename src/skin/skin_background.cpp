@@ -1,0 +1,141 @@
+// SkinEngine background: the picture (by path or bytes), its colour or average colour, and the
+// edges faded where the picture leaves part of the window bare.
+#include "skin/skin_engine.h"
+
+#include "skin/skin_engine_shared.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+
+namespace lorvane::skin {
+namespace {
+
+ColourRef colour_ref(const QColor &colour)
+{
+    return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+// average_colour: the mean of 2,000 pixels picked at random (seeded from the clock, as the
+// original picks them, so the result may differ a little between runs).
+ColourRef average_colour(const QImage &picture)
+{
+    if (picture.isNull()) {
+        return default_window_colour();
+    }
+    constexpr int kSamples = 2000;
+    const auto now = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
+    std::uint64_t red = 0;
+    std::uint64_t green = 0;
+    std::uint64_t blue = 0;
+    for (int i = 1; i <= kSamples; ++i) {
+        QRandomGenerator x_random(now + 3U * static_cast<quint32>(i));
+        const int x = x_random.bounded(picture.width());
+        QRandomGenerator y_random(now + static_cast<quint32>(i));
+        const int y = y_random.bounded(picture.height());
+        const QRgb pixel = picture.pixel(x, y);
+        red += static_cast<std::uint64_t>(qRed(pixel));
+        green += static_cast<std::uint64_t>(qGreen(pixel));
+        blue += static_cast<std::uint64_t>(qBlue(pixel));
+    }
+    return rgb(static_cast<int>(red / kSamples), static_cast<int>(green / kSamples), static_cast<int>(blue / kSamples));
+}
+
+// Re-renders a picture with its free edges faded into the background colour (placements 0
+// and 1, where the picture does not cover the whole client area).
+QByteArray edge_faded(const QImage &picture, ColourRef background, bool right_aligned)
+{
+    QImage faded = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&faded);
+    const QColor colour = QColor::fromRgb(to_argb(background, 255, false));
+    QColor clear = colour;
+    clear.setAlpha(0);
+    const int band = qMax(1, qMin(faded.width(), faded.height()) / 8);
+    QLinearGradient bottom(0, faded.height() - band, 0, faded.height());
+    bottom.setColorAt(0, clear);
+    bottom.setColorAt(1, colour);
+    painter.fillRect(QRect(0, faded.height() - band, faded.width(), band), bottom);
+    const int side_x = right_aligned ? 0 : faded.width() - band;
+    QLinearGradient side(right_aligned ? band : side_x, 0, right_aligned ? 0 : faded.width(), 0);
+    side.setColorAt(0, clear);
+    side.setColorAt(1, colour);
+    painter.fillRect(QRect(side_x, 0, band, faded.height()), side);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    faded.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+ColourRef default_window_colour()
+{
+    return colour_ref(QApplication::palette().color(QPalette::Window));
+}
+
+gfx::GfxStatus SkinEngine::set_background(const std::optional<QString> &path, const std::optional<QByteArray> &bytes,
+                                          std::optional<ColourRef> background, std::optional<std::int64_t> accent,
+                                          Placement placement)
+{
+    gfx::GfxStatus status = gfx::GfxStatus::Ok;
+    const bool no_picture = !path && (!bytes || bytes->isEmpty());
+    if (no_picture && !background) {
+        settings_.picture.clear();
+        settings_.background = default_window_colour();
+        picture_.dispose();
+        picture_loaded_ = false;
+    } else {
+        QByteArray encoded = bytes.value_or(QByteArray());
+        if (encoded.isEmpty() && path) {
+            QFile file(*path);
+            if (file.open(QIODevice::ReadOnly)) {
+                // A picture named by path is kept as PNG bytes.
+                QImage from_file;
+                from_file.loadFromData(file.readAll());
+                QBuffer buffer(&encoded);
+                buffer.open(QIODevice::WriteOnly);
+                if (!from_file.isNull()) {
+                    from_file.save(&buffer, "PNG");
+                }
+            }
+        }
+        const QImage decoded = QImage::fromData(encoded);
+        settings_.background = background ? *background : average_colour(decoded);
+        settings_.placement = placement;
+        if ((placement == Placement::TopLeft || placement == Placement::TopRight) && !decoded.isNull()) {
+            encoded = edge_faded(decoded, settings_.background, placement == Placement::TopRight);
+        }
+        settings_.picture.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        picture_loaded_ = !encoded.isEmpty() && picture_.load_bytes(settings_.picture);
+        if (!encoded.isEmpty() && !picture_loaded_) {
+            status = gfx::gfx_last_status();
+            picture_.dispose();
+        } else if (encoded.isEmpty() && path) {
+            status = gfx::GfxStatus::FileNotFound;
+        }
+    }
+    settings_.accent = resolve_accent(accent, settings_.background);
+    ++picture_generation_;
+
+    windows_.for_each([this](SkinWindow &record) {
+        QWidget *const window = record.window.data();
+        if (window != nullptr && window->isVisible()) {
+            compose_window(windows_.id_of(window));
+            window->update();
+            for (QWidget *child : window->findChildren<QWidget *>()) {
+                if (qobject_cast<QAbstractScrollArea *>(child) != nullptr) {
+                    child->update();
+                }
+            }
+        }
+    });
+    return status;
+}
+
+} // namespace lorvane::skin
