@@ -197,8 +197,11 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     }
     ResultList list;
     std::unique_ptr<KeptRun> kept;
-    if (options.store_file)
+    if (options.store_file) {
         kept = std::make_unique<KeptRun>(*options.store_file, err);
+        if (kept->refused())
+            return exit_status::kUsage;
+    }
     ImportOutcome imported;
     if (kept)
         imported.rows = kept->load(list, *bytes);

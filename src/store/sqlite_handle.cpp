@@ -6,11 +6,12 @@
 
 namespace lorvane::sqlite {
 
-Database::Database(const std::filesystem::path &file)
+Database::Database(const std::filesystem::path &file, const std::string &vfs)
 {
     // SQLite takes file names in UTF-8 on every system.
     const std::string name = platform::path_to_utf8(file);
-    const int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                     vfs.empty() ? nullptr : vfs.c_str());
     if (code != SQLITE_OK) {
         const std::string what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         const int extended = db_ ? sqlite3_extended_errcode(db_) : code;

@@ -24,8 +24,9 @@ private:
 
 class Database final {
 public:
-    // Opens an existing file for reading and writing (never creates it).
-    explicit Database(const std::filesystem::path &file);
+    // Opens an existing file for reading and writing (never creates it), through the VFS named
+    // `vfs` (empty: the system's).
+    explicit Database(const std::filesystem::path &file, const std::string &vfs = {});
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

@@ -26,9 +26,9 @@ StoreFailure classify(int code)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_IOERR:
-        return StoreFailure::Damaged;
-    default: // SQLITE_CANTOPEN, SQLITE_READONLY, SQLITE_PERM, SQLITE_NOMEM, ...
+        return StoreFailure::Damaged; // met only once the file is known to be ours
+    default:                          // SQLITE_IOERR, SQLITE_CANTOPEN, SQLITE_READONLY, SQLITE_PERM, SQLITE_NOMEM, ...
+        // Not the file's fault, or not known to be: it is kept for a later start.
         return StoreFailure::CannotOpen;
     }
 }
@@ -102,15 +102,22 @@ StoreFailure WorkListStore::open_file()
         return StoreFailure::CannotOpen;
     }
     try {
-        db_ = std::make_unique<sqlite::Database>(file);
+        db_ = std::make_unique<sqlite::Database>(file, options_.vfs);
         // Exclusive locking mode: the first write below takes the file's lock and the
         // connection keeps it until it closes, so a second instance finds the file busy.
         // Set before WAL, so the WAL index lives in memory instead of a shared -shm file.
         db_->exec("PRAGMA locking_mode = EXCLUSIVE");
-        // A file from a newer program is not touched at all, not even by the switch to WAL.
-        if (check_store_schema(*db_) == SchemaState::Newer) {
+        // A file that is not ours, or from a newer program, is not touched at all, not even by
+        // the switch to WAL.
+        switch (check_store_schema(*db_)) {
+        case SchemaState::Ready:
+            break;
+        case SchemaState::Newer:
             db_.reset();
             return StoreFailure::CannotOpen;
+        case SchemaState::NotOurs:
+            db_.reset();
+            return StoreFailure::NotOurs;
         }
         db_->exec("PRAGMA journal_mode = WAL");
         db_->exec("PRAGMA synchronous = NORMAL");
@@ -119,10 +126,7 @@ StoreFailure WorkListStore::open_file()
         if (options_.max_page_count > 0)
             db_->exec(("PRAGMA max_page_count = " + std::to_string(options_.max_page_count)).c_str());
         db_->exec("BEGIN EXCLUSIVE; COMMIT");
-        if (migrate_store_schema(*db_) == SchemaState::Newer) {
-            db_.reset();
-            return StoreFailure::CannotOpen;
-        }
+        migrate_store_schema(*db_);
         key_base_ = db_->scalar("SELECT coalesce(max(key), -1) + 1 FROM rows");
         next_pos_ = db_->scalar("SELECT coalesce(max(pos), -1) + 1 FROM places");
     } catch (const sqlite::Error &error) {

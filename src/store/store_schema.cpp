@@ -39,18 +39,59 @@ void check_current_tables(sqlite::Database &db)
     }
 }
 
+bool is_unreadable(const sqlite::Error &error)
+{
+    const int code = error.primary();
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+}
+
+// A store from before the mark: a version this program wrote and the tables it made.
+bool has_our_tables(sqlite::Database &db)
+{
+    return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                     " AND name IN ('rows', 'places', 'facts')") == 3;
+}
+
+// Ours, not ours, or empty (no mark, no version, no tables: nothing to lose). Reads the header
+// and the table names only; a file that cannot even be read that far cannot be told to be ours.
+enum class Identity { Ours, NotOurs, Empty };
+
+Identity identity_of(sqlite::Database &db)
+{
+    try {
+        const std::int64_t mark = db.scalar("PRAGMA application_id");
+        if (mark == kStoreApplicationId)
+            return Identity::Ours;
+        if (mark != 0)
+            return Identity::NotOurs;
+        const std::int64_t version = db.scalar("PRAGMA user_version");
+        if (version == 0)
+            return db.scalar("SELECT count(*) FROM sqlite_master") == 0 ? Identity::Empty : Identity::NotOurs;
+        return version > 0 && has_our_tables(db) ? Identity::Ours : Identity::NotOurs;
+    } catch (const sqlite::Error &error) {
+        if (is_unreadable(error))
+            return Identity::NotOurs;
+        throw;
+    }
+}
+
+void set_mark(sqlite::Database &db)
+{
+    db.exec(("PRAGMA application_id = " + std::to_string(kStoreApplicationId)).c_str());
+}
+
 } // namespace
 
-SchemaState migrate_store_schema(sqlite::Database &db)
+void migrate_store_schema(sqlite::Database &db)
 {
     const std::int64_t version = db.scalar("PRAGMA user_version");
-    if (version > kStoreSchemaVersion)
-        return SchemaState::Newer;
-    if (version < 0)
-        throw sqlite::Error(SQLITE_CORRUPT, "negative schema version");
+    if (version < 0 || version > kStoreSchemaVersion)
+        throw sqlite::Error(SQLITE_CORRUPT, "unexpected schema version");
     for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step) {
         db.exec("BEGIN");
         try {
+            // The mark goes in with the first tables, so no file of ours is ever without it.
+            set_mark(db);
             db.exec(kSteps[step]);
             db.exec(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
             db.exec("COMMIT");
@@ -64,11 +105,20 @@ SchemaState migrate_store_schema(sqlite::Database &db)
         }
     }
     check_current_tables(db);
-    return SchemaState::Ready;
+    if (db.scalar("PRAGMA application_id") != kStoreApplicationId)
+        set_mark(db); // a store from before the mark
 }
 
 SchemaState check_store_schema(sqlite::Database &db)
 {
+    switch (identity_of(db)) {
+    case Identity::NotOurs:
+        return SchemaState::NotOurs;
+    case Identity::Empty:
+        return SchemaState::Ready;
+    case Identity::Ours:
+        break;
+    }
     const std::int64_t version = db.scalar("PRAGMA user_version");
     if (version > kStoreSchemaVersion)
         return SchemaState::Newer;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,6 +43,7 @@ struct StoreOptions {
     std::chrono::milliseconds idle_gap{50};
     std::size_t rows_per_batch = 4096; // rows read from the list and written per transaction
     std::int64_t max_page_count = 0;   // a size limit in pages (0: none), to test a full disk
+    std::string vfs;                   // an SQLite VFS by name (empty: the system's), to test I/O faults
     // Runs first on the writer thread: the program lowers its priority there, so that the
     // window and the lookups come before the disk.
     std::function<void()> writer_start;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <httplib.h>
 #include <mutex>
+#include <sqlite3.h>
 
 #include "cli_process.h"
 #include "service/catalogue.h"
@@ -165,6 +166,45 @@ TEST(CliStore, AnotherInputStartsTheKeptListOver)
     EXPECT_EQ(test::read_file_bytes(folder / "out.iso"),
               *first.find(demo.in_first[2]) + "\r\n" + *first.find(demo.in_first[1]) + "\r\n");
     EXPECT_EQ(answered_rows(folder / "kept.sqlite3"), 2u);
+}
+
+// A --store file that is not a kept list (the ISBN list itself, another program's database) is
+// refused before anything is asked, said on stderr, and left byte for byte as it was: a second
+// run with the same mistake finds the same file and does the same.
+TEST(CliStore, AFileThatIsNotAKeptListIsRefusedAndLeftAsItIs)
+{
+    test::TemporaryFolder folder;
+    const service::DemoData &demo = service::demo_data();
+    const std::string lines = demo.in_first[0] + "\r\n" + demo.in_first[1] + "\r\n";
+    std::ofstream(folder / "in.txt", std::ios::binary) << lines;
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "theirs.db").string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string theirs = test::read_file_bytes(folder / "theirs.db");
+    CountingService service;
+    for (const auto &[store, original] :
+         {std::pair<std::string, std::string>{"in.txt", lines}, {"theirs.db", theirs}}) {
+        SCOPED_TRACE(store);
+        for (int run = 0; run < 2; ++run) {
+            const auto refused = test::run_process(
+                test::program_path(),
+                {"lookup", "in.txt", "--service", service.url(), "--store", store, "--marc", "out.iso"},
+                folder.path().string());
+            EXPECT_EQ(refused.exit_status, 1) << refused.err;
+            EXPECT_NE(refused.err.find("该文件不是保存列表的文件，未作改动"), std::string::npos) << refused.err;
+            EXPECT_TRUE(test::read_file_bytes(folder / store) == original);
+            EXPECT_FALSE(std::filesystem::exists(folder / (store + "-wal")));
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.iso"));
+        }
+    }
+    EXPECT_EQ(service.lookups(), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              2);
 }
 
 } // namespace
