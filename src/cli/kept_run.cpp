@@ -55,6 +55,7 @@ std::size_t KeptRun::load(ResultList &list, Bytes input)
         import_isbn_bytes(imported, input);
         if (same_rows(list, imported)) {
             resumed_ = true;
+            answered_by_ = restored.answered_by;
             if (restored.facts)
                 kept_catalogue_ = database_kind_from_lx(restored.facts->catalogue).value_or(kept_catalogue_);
         } else {
@@ -81,6 +82,11 @@ void KeptRun::note_catalogue(DatabaseKind catalogue, int thread_limit)
     facts.catalogue = lx_of(catalogue);
     facts.thread_limit = thread_limit;
     store_->set_facts(facts);
+}
+
+void KeptRun::note_answered_by(RowId row, int lx)
+{
+    store_->note_answered_by(row, lx);
 }
 
 void KeptRun::finish()

@@ -33,6 +33,11 @@ void Database::fail(int code) const
     throw Error((extended & 0xFF) == (code & 0xFF) ? extended : code, sqlite3_errmsg(db_));
 }
 
+int Database::changes() const
+{
+    return sqlite3_changes(db_);
+}
+
 void Database::exec(const char *sql)
 {
     const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -76,6 +81,13 @@ void Statement::bind_blob(int index, std::string_view bytes)
 void Statement::bind_text(int index, std::string_view text)
 {
     const int code = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (code != SQLITE_OK)
+        db_.fail(code);
+}
+
+void Statement::bind_null(int index)
+{
+    const int code = sqlite3_bind_null(statement_, index);
     if (code != SQLITE_OK)
         db_.fail(code);
 }

@@ -35,6 +35,7 @@ public:
     void exec(const char *sql);
     std::int64_t scalar(const char *sql); // the first column of the first row; 0 without rows
     [[noreturn]] void fail(int code) const;
+    int changes() const; // rows the last statement inserted, changed or deleted
 
 private:
     sqlite3 *db_ = nullptr;
@@ -52,9 +53,10 @@ public:
     // not copied: they must stay until the statement has run.
     void bind_blob(int index, std::string_view bytes);
     void bind_text(int index, std::string_view text); // copied
-    bool step();                                      // true: a row is ready; false: done
-    void reset();                                     // ready for new bindings
-    void run()                                        // one step that returns no rows, then reset
+    void bind_null(int index);
+    bool step();  // true: a row is ready; false: done
+    void reset(); // ready for new bindings
+    void run()    // one step that returns no rows, then reset
     {
         step();
         reset();

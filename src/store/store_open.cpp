@@ -222,7 +222,7 @@ RestoredList WorkListStore::restore(ResultList &list)
         return result;
     try {
         sqlite::Statement rows(*db_, "SELECT p.key, p.checked, r.c0, r.c1, r.c2, r.c3, r.c4, r.c5, r.c6, r.c7, r.c8,"
-                                     " r.c9, r.c10, r.c11, r.c12, r.c13, r.c14, r.c15, r.c16, r.c17"
+                                     " r.c9, r.c10, r.c11, r.c12, r.c13, r.c14, r.c15, r.c16, r.c17, r.lx"
                                      " FROM places p JOIN rows r ON r.key = p.key ORDER BY p.pos");
         std::array<CellWrite, kColumnCount> writes;
         while (rows.step()) {
@@ -235,6 +235,8 @@ RestoredList WorkListStore::restore(ResultList &list)
             const bool checked = rows.integer(1) != 0;
             const RowId id = list.append_row(std::span<const CellWrite>(writes.data(), count), checked);
             restored_keys_.emplace_back(id, rows.integer(0));
+            if (const std::int64_t lx = rows.integer(2 + kColumnCount); lx > 0)
+                result.answered_by.emplace_back(id, static_cast<int>(lx));
             mirror_.push_back(id);
             if (checked)
                 checked_.push_back(id);
@@ -278,6 +280,7 @@ RestoredList WorkListStore::restore(ResultList &list)
         mirror_.clear();
         checked_.clear();
         restored_keys_.clear();
+        result.answered_by.clear();
         StoreFailure failure = classify(error.code());
         if (failure == StoreFailure::Damaged) {
             move_aside();
@@ -361,6 +364,15 @@ void WorkListStore::set_facts(const ListFacts &facts)
     if (!keeping_)
         return;
     pending_.facts = facts;
+    note_change_locked();
+}
+
+void WorkListStore::note_answered_by(RowId id, int lx)
+{
+    std::lock_guard lock(mutex_);
+    if (!keeping_)
+        return;
+    pending_.answers.emplace_back(id, lx);
     note_change_locked();
 }
 

@@ -8,7 +8,7 @@
 namespace lorvane {
 namespace {
 
-// kSteps[n] takes a file from version n to n + 1. Version 2 appends its step here.
+// kSteps[n] takes a file from version n to n + 1. A new version appends its step here.
 constexpr std::array<const char *, kStoreSchemaVersion> kSteps = {
     // 0 -> 1
     "CREATE TABLE rows(key INTEGER PRIMARY KEY,"
@@ -17,18 +17,23 @@ constexpr std::array<const char *, kStoreSchemaVersion> kSteps = {
     "CREATE TABLE places(key INTEGER PRIMARY KEY, pos INTEGER NOT NULL, checked INTEGER NOT NULL);"
     "CREATE INDEX places_by_pos ON places(pos);"
     "CREATE TABLE facts(name TEXT PRIMARY KEY, value BLOB);",
+    // 1 -> 2: the catalogue that answered each row
+    "ALTER TABLE rows ADD COLUMN lx INTEGER;",
 };
 
-// What the code of this version reads and writes; preparing it fails on any other shape.
-constexpr const char *kExpected[] = {
-    "SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17 FROM rows",
-    "SELECT key, pos, checked FROM places",
-    "SELECT name, value FROM facts",
-};
+// What each version's tables hold (kExpected[n - 1] for version n); preparing these fails on any
+// other shape, so a file is checked against its own version before a step changes it.
+constexpr std::array<std::array<const char *, 3>, kStoreSchemaVersion> kExpected = {{
+    {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17 FROM rows",
+     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts"},
+    {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17, lx FROM rows",
+     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts"},
+}};
 
-void check_current_tables(sqlite::Database &db)
+// Throws SQLITE_CORRUPT when the tables do not fit `version` (1 or more).
+void check_tables(sqlite::Database &db, std::int64_t version)
 {
-    for (const char *query : kExpected) {
+    for (const char *query : kExpected[static_cast<std::size_t>(version - 1)]) {
         try {
             sqlite::Statement check(db, query);
         } catch (const sqlite::Error &error) {
@@ -104,7 +109,7 @@ void migrate_store_schema(sqlite::Database &db)
             throw;
         }
     }
-    check_current_tables(db);
+    check_tables(db, kStoreSchemaVersion);
     if (db.scalar("PRAGMA application_id") != kStoreApplicationId)
         set_mark(db); // a store from before the mark
 }
@@ -126,8 +131,8 @@ SchemaState check_store_schema(sqlite::Database &db)
         throw sqlite::Error(SQLITE_CORRUPT, "negative schema version");
     if (version == 0 && db.scalar("SELECT count(*) FROM sqlite_master") != 0)
         throw sqlite::Error(SQLITE_CORRUPT, "wrong schema: tables without a version");
-    if (version == kStoreSchemaVersion)
-        check_current_tables(db);
+    if (version > 0)
+        check_tables(db, version);
     return SchemaState::Ready;
 }
 

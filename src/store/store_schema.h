@@ -1,7 +1,8 @@
 #pragma once
 // The tables of the kept work list and the steps that bring an older file forward.
 //
-//   rows(key, c0..c17)       the 18 cells of a row as BLOBs, bytes as they are
+//   rows(key, c0..c17, lx)   the 18 cells of a row as BLOBs, bytes as they are, and the lx of
+//                            the catalogue whose answer the verdict is (NULL: none)
 //   places(key, pos, checked) the row's place in the list order and its check mark; kept apart
 //                            from the cells so a sort or a mark rewrites a few bytes per row,
 //                            never the records
@@ -18,7 +19,7 @@
 
 namespace lorvane {
 
-inline constexpr int kStoreSchemaVersion = 1;
+inline constexpr int kStoreSchemaVersion = 2;
 inline constexpr std::int32_t kStoreApplicationId = 0x4C6F7276; // "Lorv"
 
 enum class SchemaState {

@@ -32,8 +32,9 @@ bool holds(const std::vector<RowId> &sorted_ids, RowId id)
 constexpr const char *kUpdateCells = "UPDATE rows SET c0 = ?2, c1 = ?3, c2 = ?4, c3 = ?5, c4 = ?6, c5 = ?7, c6 = ?8,"
                                      " c7 = ?9, c8 = ?10, c9 = ?11, c10 = ?12, c11 = ?13, c12 = ?14, c13 = ?15,"
                                      " c14 = ?16, c15 = ?17, c16 = ?18, c17 = ?19 WHERE key = ?1";
-constexpr const char *kInsertCells = "INSERT OR REPLACE INTO rows VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-                                     " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)";
+constexpr const char *kInsertCells =
+    "INSERT OR REPLACE INTO rows(key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16,"
+    " c17, lx) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
 
 void bind_cells(sqlite::Statement &statement, std::int64_t key, const ResultRow &row)
 {
@@ -109,6 +110,7 @@ void WorkListStore::write_round(Pending &work)
         if (work.marks || work.new_list)
             write_marks();
         write_cells(work.cells);
+        write_answers(work.answers);
         if (work.facts)
             write_facts(*work.facts);
         sqlite::Statement stamp(*db_, "INSERT OR REPLACE INTO facts VALUES('saved_at', ?1)");
@@ -131,6 +133,7 @@ void WorkListStore::wipe()
     mirror_.clear();
     checked_.clear();
     restored_keys_.clear();
+    unplaced_answers_.clear();
     key_base_ = 0;
     next_pos_ = 0;
 }
@@ -231,6 +234,13 @@ void WorkListStore::insert_rows(std::span<const RowId> ids)
                 continue; // deleted meanwhile; the next batch sees the list without it
             const std::int64_t key = key_of(ids[i]);
             bind_cells(cells, key, *row);
+            const auto answer = unplaced_answers_.find(ids[i]);
+            if (answer != unplaced_answers_.end() && answer->second > 0)
+                cells.bind(20, answer->second);
+            else
+                cells.bind_null(20);
+            if (answer != unplaced_answers_.end())
+                unplaced_answers_.erase(answer);
             cells.run();
             place.bind(1, key);
             place.bind(2, next_pos_++);
@@ -286,6 +296,24 @@ void WorkListStore::write_cells(std::vector<RowId> &ids)
             continue;
         bind_cells(update, key_of(id), *row);
         update.run();
+    }
+}
+
+void WorkListStore::write_answers(const std::vector<std::pair<RowId, int>> &answers)
+{
+    if (answers.empty())
+        return;
+    sqlite::Statement update(*db_, "UPDATE rows SET lx = ?2 WHERE key = ?1");
+    for (const auto &[id, lx] : answers) {
+        update.bind(1, key_of(id));
+        if (lx > 0)
+            update.bind(2, lx);
+        else
+            update.bind_null(2);
+        update.run();
+        // A row the file does not hold yet gets its answer when it is inserted.
+        if (db_->changes() == 0)
+            unplaced_answers_[id] = lx;
     }
 }
 

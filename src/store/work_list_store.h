@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,8 @@ struct RestoredList {
     std::size_t rows = 0;
     std::optional<std::chrono::system_clock::time_point> saved_at; // the last write
     std::optional<ListFacts> facts;
+    // The restored rows a catalogue answered, with its lx (1 to 4); rows without one are left out.
+    std::vector<std::pair<RowId, int>> answered_by;
 };
 
 class WorkListStore final {
@@ -84,6 +87,9 @@ public:
 
     // Noted at once, written with the next batch.
     void set_facts(const ListFacts &facts);
+    // The catalogue (lx 1 to 4) whose answer the row's verdict is; 0 when none is (any longer).
+    // Noted at once, written with the next batch, also for a row not yet in the file.
+    void note_answered_by(RowId id, int lx);
     // The store starts over from what the list holds now (the import's "new list").
     void start_new_list();
     // Waits until every change heard so far is written. False when the store is not keeping.
@@ -96,6 +102,7 @@ private:
         bool marks = false;
         bool new_list = false;
         std::vector<RowId> cells;
+        std::vector<std::pair<RowId, int>> answers; // in the order heard
         std::optional<ListFacts> facts;
     };
 
@@ -117,6 +124,7 @@ private:
     void insert_rows(std::span<const RowId> ids);
     void write_marks();
     void write_cells(std::vector<RowId> &ids);
+    void write_answers(const std::vector<std::pair<RowId, int>> &answers);
     void write_facts(const ListFacts &facts);
     void wipe();
     std::int64_t key_of(RowId id) const;
@@ -149,6 +157,8 @@ private:
     std::vector<RowId> checked_; // the rows checked in the file, sorted by id
     // Keys of restored rows (sorted by id); any other row's key is key_base_ + its id.
     std::vector<std::pair<RowId, std::int64_t>> restored_keys_;
+    // Answers heard for rows not yet in the file: written when the row is inserted.
+    std::map<RowId, int> unplaced_answers_;
     std::int64_t key_base_ = 0;
     std::int64_t next_pos_ = 0;
     bool restored_ = false;

@@ -1,6 +1,7 @@
 // lorvane-cli --store: a run killed with SIGKILL and started again with the same kept list and
 // input asks the service only for the rows that had no verdict, and ends with the same files as
-// a run that was never interrupted.
+// a run that was never interrupted, the catalogue that answered each row (lx) in --report and
+// --details included.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,10 +95,16 @@ struct ResumeCase {
 
 class CliStoreResume : public testing::TestWithParam<ResumeCase> {
 protected:
-    test::ProcessResult lookup(const std::string &url, const std::string &marc, int timeout_seconds = 120)
+    // Writes <name>.iso, <name>-report.txt and <name>-details.txt.
+    test::ProcessResult lookup(const std::string &url, const std::string &name, int timeout_seconds = 120)
     {
-        std::vector<std::string> arguments = {"lookup", "in.txt",  "--service",    url,      "--threads",
-                                              "4",      "--store", "kept.sqlite3", "--marc", marc};
+        std::vector<std::string> arguments = {"lookup",    "in.txt",
+                                              "--service", url,
+                                              "--threads", "4",
+                                              "--store",   "kept.sqlite3",
+                                              "--marc",    name + ".iso",
+                                              "--report",  name + "-report.txt",
+                                              "--details", name + "-details.txt"};
         arguments.insert(arguments.end(), GetParam().mode.begin(), GetParam().mode.end());
         return test::run_process(test::program_path(), arguments, folder_.path().string(), timeout_seconds);
     }
@@ -114,7 +121,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     std::size_t uninterrupted = 0;
     {
         CountingService service;
-        const auto clean = lookup(service.url(), "clean.iso");
+        const auto clean = lookup(service.url(), "clean");
         ASSERT_EQ(clean.exit_status, 0) << clean.err;
         uninterrupted = service.lookups();
     }
@@ -125,7 +132,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     constexpr std::size_t kAnswered = 12;
     {
         CountingService service(kAnswered);
-        const auto killed = lookup(service.url(), "killed.iso", 3);
+        const auto killed = lookup(service.url(), "killed", 3);
         EXPECT_EQ(killed.exit_status, -1) << killed.err;
         service.release();
     }
@@ -133,12 +140,15 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     ASSERT_EQ(answered_rows(folder_ / "kept.sqlite3"), kAnswered);
 
     CountingService service;
-    const auto resumed = lookup(service.url(), "resumed.iso");
+    const auto resumed = lookup(service.url(), "resumed");
     ASSERT_EQ(resumed.exit_status, 0) << resumed.err;
     EXPECT_NE(resumed.err.find("resuming the kept list"), std::string::npos) << resumed.err;
     EXPECT_EQ(service.lookups(), uninterrupted - kAnswered);
     EXPECT_EQ(read("resumed.iso"), read("clean.iso"));
     EXPECT_FALSE(read("clean.iso").empty());
+    EXPECT_EQ(read("resumed-report.txt"), read("clean-report.txt"));
+    EXPECT_EQ(read("resumed-details.txt"), read("clean-details.txt"));
+    EXPECT_NE(read("clean-report.txt").find("\t1\r\n"), std::string::npos) << read("clean-report.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CliStoreResume,

@@ -166,6 +166,58 @@ TEST(StoreRoundTrip, NewListReplacesTheKeptRows)
     EXPECT_EQ(list.cell(1, 1), "Y");
 }
 
+// The catalogue that answered each row (its lx) is kept beside the row, also for a row noted
+// before the writer has put it into the file; a file of the first version, written with that
+// version's statements, is brought forward with its rows intact and keeps answers from then on.
+TEST(StoreRoundTrip, AnsweringCatalogueKeptPerRowFromAFileOfTheFirstVersion)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    make_database(file, std::string(test::kVersion1Schema) +
+                            "INSERT INTO rows(key, c0, c1, c3) VALUES(10, '1', '9787500000011', 'hit'),"
+                            " (11, '2', '9787500000028', NULL), (12, '3', '9787500000035', 'miss');"
+                            "INSERT INTO places VALUES(10, 0, 1), (11, 1, 0), (12, 2, 0);"
+                            "INSERT INTO facts VALUES('catalogue', '2');");
+    const auto answered_by_position = [](const ResultList &list, const RestoredList &restored) {
+        const std::vector<RowId> ids = list.row_ids();
+        std::vector<int> lx(ids.size(), 0);
+        for (const auto &[id, catalogue] : restored.answered_by)
+            lx[static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin())] = catalogue;
+        return lx;
+    };
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        ASSERT_TRUE(store.keeping());
+        const RestoredList restored = store.restore(list);
+        ASSERT_EQ(restored.rows, 3u);
+        EXPECT_EQ(list.cell(0, 3), "hit");
+        EXPECT_TRUE(list.is_checked(0));
+        EXPECT_EQ(list.cell(2, 1), "9787500000035");
+        EXPECT_EQ(restored.facts->catalogue, 2);
+        EXPECT_TRUE(restored.answered_by.empty());
+
+        store.attach(list);
+        list.set_observer(&store.observer());
+        const std::vector<RowId> ids = list.row_ids();
+        store.note_answered_by(ids[0], 1);
+        store.note_answered_by(ids[1], 4);
+        store.note_answered_by(ids[1], 0); // its answer was taken back (a failed lookup)
+        store.note_answered_by(ids[2], 3);
+        const RowId added = list.append_row({{0, "4"}, {1, "9787500000042"}});
+        store.note_answered_by(added, 2); // heard before the writer has seen the row
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+    }
+    EXPECT_EQ(test::query_number(file, "PRAGMA user_version"), kStoreSchemaVersion);
+    ResultList list;
+    WorkListStore store(options_for(file));
+    const RestoredList restored = store.restore(list);
+    ASSERT_EQ(restored.rows, 4u);
+    EXPECT_EQ(answered_by_position(list, restored), (std::vector<int>{1, 0, 3, 2}));
+    EXPECT_EQ(list.cell(1, 1), "9787500000028");
+}
+
 // The file of a store of ours whose schema page was overwritten: its mark is intact, its tables
 // cannot be read.
 void make_damaged_store(const std::filesystem::path &file)
