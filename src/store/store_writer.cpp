@@ -224,39 +224,30 @@ void WorkListStore::insert_rows(std::span<const RowId> ids)
     sqlite::Statement place(*db_, "INSERT OR REPLACE INTO places VALUES(?1, ?2, ?3)");
     std::vector<RowId> read;
     std::vector<RowId> now_checked;
-    const std::size_t batch = std::max<std::size_t>(options_.rows_per_batch, 1);
-    for (std::size_t done = 0; done < ids.size();) {
-        const std::size_t end = std::min(done + batch, ids.size());
-        for (std::size_t i = done; i < end; ++i) {
-            // One short lock per row: a big import never holds up the lookups or the window.
-            const std::optional<ResultRow> row = list_->row_by_id(ids[i]);
-            if (!row)
-                continue; // deleted meanwhile; the next batch sees the list without it
-            const std::int64_t key = key_of(ids[i]);
-            bind_cells(cells, key, *row);
-            const auto answer = unplaced_answers_.find(ids[i]);
-            if (answer != unplaced_answers_.end() && answer->second > 0)
-                cells.bind(20, answer->second);
-            else
-                cells.bind_null(20);
-            if (answer != unplaced_answers_.end())
-                unplaced_answers_.erase(answer);
-            cells.run();
-            place.bind(1, key);
-            place.bind(2, next_pos_++);
-            place.bind(3, row->checked ? 1 : 0);
-            place.run();
-            mirror_.push_back(ids[i]);
-            read.push_back(ids[i]);
-            if (row->checked)
-                now_checked.push_back(ids[i]);
-        }
-        done = end;
-        // A long import is committed batch by batch, so the file grows while it goes on.
-        if (done < ids.size()) {
-            commit();
-            begin();
-        }
+    // One short lock per row: a big import never holds up the lookups or the window. The whole
+    // round is one transaction, so an import is in the file whole or not at all.
+    for (const RowId id : ids) {
+        const std::optional<ResultRow> row = list_->row_by_id(id);
+        if (!row)
+            continue; // deleted meanwhile; the next round sees the list without it
+        const std::int64_t key = key_of(id);
+        bind_cells(cells, key, *row);
+        const auto answer = unplaced_answers_.find(id);
+        if (answer != unplaced_answers_.end() && answer->second > 0)
+            cells.bind(20, answer->second);
+        else
+            cells.bind_null(20);
+        if (answer != unplaced_answers_.end())
+            unplaced_answers_.erase(answer);
+        cells.run();
+        place.bind(1, key);
+        place.bind(2, next_pos_++);
+        place.bind(3, row->checked ? 1 : 0);
+        place.run();
+        mirror_.push_back(id);
+        read.push_back(id);
+        if (row->checked)
+            now_checked.push_back(id);
     }
     // The marks of these rows are now the ones just read.
     std::sort(read.begin(), read.end());

@@ -5,8 +5,9 @@
 // its rows into an empty ResultList, and then hears the list's changes through observer(). The
 // observer only notes what changed (a flag for the list's shape, the ids of rows whose cells
 // changed, a flag for the marks) and never touches the disk; a writer thread reads the current
-// rows from the list by id, in bounded batches, and commits them in one transaction at most
-// every `max_delay` (500 ms), or at once when the list has been idle for `idle_gap`.
+// rows from the list by id and commits what changed in one transaction per round, at most
+// `max_delay` (500 ms) after the first change heard, or at once when the list has been idle for
+// `idle_gap`. An import's rows are in the file whole or not at all.
 //
 // Nothing here ever stops the list: a file that cannot be opened, is locked or damaged, or a
 // disk that fills up, is reported once through `on_failure`, and the list goes on in memory.
@@ -42,9 +43,8 @@ struct StoreOptions {
     std::filesystem::path file; // see default_store_path()
     std::chrono::milliseconds max_delay{500};
     std::chrono::milliseconds idle_gap{50};
-    std::size_t rows_per_batch = 4096; // rows read from the list and written per transaction
-    std::int64_t max_page_count = 0;   // a size limit in pages (0: none), to test a full disk
-    std::string vfs;                   // an SQLite VFS by name (empty: the system's), to test I/O faults
+    std::int64_t max_page_count = 0; // a size limit in pages (0: none), to test a full disk
+    std::string vfs;                 // an SQLite VFS by name (empty: the system's), to test I/O faults
     // Runs first on the writer thread: the program lowers its priority there, so that the
     // window and the lookups come before the disk.
     std::function<void()> writer_start;

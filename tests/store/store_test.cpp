@@ -509,7 +509,6 @@ TEST(StoreFailures, FullDiskIsReportedOnceAndLosesNothingInMemory)
     {
         StoreOptions options = options_for(file, &log);
         options.max_page_count = 64;
-        options.rows_per_batch = 50;
         WorkListStore store(options);
         ASSERT_TRUE(store.keeping());
         store.attach(list);
