@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "store/fact_names.h"
 #include "store/sqlite_handle.h"
 #include "store/store_paths.h"
 #include "store/store_schema.h"
@@ -252,23 +253,23 @@ RestoredList WorkListStore::restore(ResultList &list)
             const std::string_view name = read_facts.blob(0);
             const std::string_view value = read_facts.blob(1);
             const std::optional<std::int64_t> number = to_integer(value);
-            if (name == "saved_at" && number) {
+            if (name == fact_name::kSavedAt && number) {
                 result.saved_at = std::chrono::system_clock::time_point(std::chrono::milliseconds(*number));
                 continue;
             }
             any_fact = true;
-            if (name == "catalogue" && number)
+            if (name == fact_name::kCatalogue && number)
                 facts.catalogue = static_cast<int>(*number);
-            else if (name == "thread_limit" && number)
+            else if (name == fact_name::kThreadLimit && number)
                 facts.thread_limit = static_cast<int>(*number);
-            else if (name == "sort_column" && number && *number >= 0)
+            else if (name == fact_name::kSortColumn && number && *number >= 0)
                 facts.sort_column = static_cast<int>(*number);
-            else if (name == "sort_descending")
+            else if (name == fact_name::kSortDescending)
                 facts.sort_descending = value == "1";
-            else if (name == "check_sort_descending")
+            else if (name == fact_name::kCheckSortDescending)
                 facts.check_sort_descending = value == "1";
-            else if (name.starts_with("title.")) {
-                const std::optional<std::int64_t> column = to_integer(name.substr(6));
+            else if (name.starts_with(fact_name::kTitlePrefix)) {
+                const std::optional<std::int64_t> column = to_integer(name.substr(fact_name::kTitlePrefix.size()));
                 if (column && *column >= 0 && *column < kColumnCount)
                     facts.titles[static_cast<std::size_t>(*column)] = Text(value);
             }

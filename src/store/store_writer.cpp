@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "store/fact_names.h"
 #include "store/sqlite_handle.h"
 #include "store/work_list_store.h"
 
@@ -113,11 +114,12 @@ void WorkListStore::write_round(Pending &work)
         write_answers(work.answers);
         if (work.facts)
             write_facts(*work.facts);
-        sqlite::Statement stamp(*db_, "INSERT OR REPLACE INTO facts VALUES('saved_at', ?1)");
+        sqlite::Statement stamp(*db_, "INSERT OR REPLACE INTO facts VALUES(?1, ?2)");
         const auto now =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         const std::string stamp_text = std::to_string(now.count());
-        stamp.bind_blob(1, stamp_text);
+        stamp.bind_text(1, fact_name::kSavedAt);
+        stamp.bind_blob(2, stamp_text);
         stamp.run();
         commit();
     } catch (const sqlite::Error &error) {
@@ -311,18 +313,18 @@ void WorkListStore::write_answers(const std::vector<std::pair<RowId, int>> &answ
 void WorkListStore::write_facts(const ListFacts &facts)
 {
     sqlite::Statement put(*db_, "INSERT OR REPLACE INTO facts VALUES(?1, ?2)");
-    const auto write = [&](const std::string &name, std::string_view value) {
+    const auto write = [&](std::string_view name, std::string_view value) {
         put.bind_text(1, name);
         put.bind_blob(2, value); // an empty title is NULL, which reads back empty
         put.run();
     };
-    write("catalogue", std::to_string(facts.catalogue));
-    write("thread_limit", std::to_string(facts.thread_limit));
-    write("sort_column", std::to_string(facts.sort_column.value_or(-1)));
-    write("sort_descending", facts.sort_descending ? "1" : "0");
-    write("check_sort_descending", facts.check_sort_descending ? "1" : "0");
+    write(fact_name::kCatalogue, std::to_string(facts.catalogue));
+    write(fact_name::kThreadLimit, std::to_string(facts.thread_limit));
+    write(fact_name::kSortColumn, std::to_string(facts.sort_column.value_or(-1)));
+    write(fact_name::kSortDescending, facts.sort_descending ? "1" : "0");
+    write(fact_name::kCheckSortDescending, facts.check_sort_descending ? "1" : "0");
     for (int c = 0; c < kColumnCount; ++c)
-        write("title." + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);
+        write(std::string(fact_name::kTitlePrefix) + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);
 }
 
 } // namespace lorvane
