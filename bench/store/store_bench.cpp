@@ -1,7 +1,8 @@
 // The kept work list's costs: the lookups with the store on against off (10,000 lookups at the
 // limit 20, no hold, a service that answers at once), the time until a 10⁶-line import is
-// wholly in the file against the import itself, the restore of 10⁵ hit rows with records, and
-// the file's bytes per such row.
+// wholly in the file against SQLite alone writing the same rows (one prepared insert, one
+// transaction, WAL), the restore of 10⁵ hit rows with records, and the file's bytes per such row.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,6 +75,44 @@ double lookups_per_second(const std::string &url, const std::optional<std::files
     return static_cast<double>(kLookups) / seconds;
 }
 
+// SQLite alone: the rows, key and 18 cells, through one prepared insert in one transaction, in
+// WAL mode with the store's synchronous setting.
+double bare_sqlite_seconds(const std::filesystem::path &file, const std::vector<ResultRow> &rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                 "CREATE TABLE t(key INTEGER PRIMARY KEY, c0 BLOB, c1 BLOB, c2 BLOB, c3 BLOB, c4 BLOB, c5 BLOB,"
+                 " c6 BLOB, c7 BLOB, c8 BLOB, c9 BLOB, c10 BLOB, c11 BLOB, c12 BLOB, c13 BLOB, c14 BLOB, c15 BLOB,"
+                 " c16 BLOB, c17 BLOB)",
+                 nullptr, nullptr, nullptr);
+    const double seconds = bench::seconds_of([&] {
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO t VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
+                           " ?16, ?17, ?18, ?19)",
+                           -1, &insert, nullptr);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i));
+            for (int c = 0; c < kColumnCount; ++c) {
+                const Text &cell = rows[i].cells[static_cast<std::size_t>(c)];
+                if (cell.empty())
+                    sqlite3_bind_null(insert, 2 + c);
+                else
+                    sqlite3_bind_blob64(insert, 2 + c, cell.data(), cell.size(), SQLITE_STATIC);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    sqlite3_close(db);
+    return seconds;
+}
+
 } // namespace
 
 int main()
@@ -95,25 +134,33 @@ int main()
         bench::print_figure("store_lookup_rate_ratio", on / off, ">=", 0.95);
     }
 
-    // A 10⁶-line import: until it is all in the file, against the import alone.
+    // A 10⁶-line import: from the end of the import until it is all in the file, against SQLite
+    // alone putting the same rows into a fresh file, the best of two rounds each.
     {
         Text lines;
         for (const std::string &isbn : service::demo_isbns(kImportLines))
             lines += isbn + "\r\n";
-        ResultList list;
-        WorkListStore store(options_for(fresh_file(folder, "import.sqlite3")));
-        store.attach(list);
-        list.set_observer(&store.observer());
-        store.flush();
-        const auto start = Clock::now();
-        list.append_imported_lines(lines);
-        const double import_seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        store.flush();
-        const double kept_seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        list.set_observer(nullptr);
-        std::printf("import of %zu lines: %.3f s; wholly in the file after %.3f s\n", kImportLines, import_seconds,
-                    kept_seconds);
-        bench::print_figure("store_import_1m_ratio", kept_seconds / import_seconds, "<=", 3);
+        double store_seconds = 1e9;
+        double bare_seconds = 1e9;
+        for (int round = 0; round < 2; ++round) {
+            ResultList list;
+            WorkListStore store(options_for(fresh_file(folder, "import.sqlite3")));
+            store.attach(list);
+            list.set_observer(&store.observer());
+            store.flush();
+            list.append_imported_lines(lines);
+            store_seconds = std::min(store_seconds, bench::seconds_of([&] { store.flush(); }));
+            list.set_observer(nullptr);
+
+            std::vector<ResultRow> rows;
+            rows.reserve(list.size());
+            for (std::size_t i = 0; i < list.size(); ++i)
+                rows.push_back(*list.row(i));
+            bare_seconds = std::min(bare_seconds, bare_sqlite_seconds(fresh_file(folder, "bare.sqlite3"), rows));
+        }
+        std::printf("%zu imported rows into the file: the store %.3f s, SQLite alone %.3f s\n", kImportLines,
+                    store_seconds, bare_seconds);
+        bench::print_figure("store_import_vs_bare_sqlite", store_seconds / bare_seconds, "<=", 1.5);
     }
 
     // 10⁵ hit rows with records: the restore, and the file's size.

@@ -30,9 +30,9 @@ KeptRun::KeptRun(const std::filesystem::path &path, std::FILE *err) : err_(err)
     options.file = path;
     options.writer_start = [] { lower_this_thread_priority(kStoreWriterPrioritySteps); };
     const std::string shown = path.string();
-    options.on_failure = [err, shown](StoreFailure, const Text &reason) {
-        std::fprintf(err, "lorvane-cli: the list is not kept in '%s': %s\n", shown.c_str(),
-                     gbk_to_utf8(reason).c_str());
+    options.on_failure = [err, shown](StoreFailure failure, const Text &reason) {
+        const char *what = failure == StoreFailure::NotOurs ? "--store is refused:" : "the list is not kept in";
+        std::fprintf(err, "lorvane-cli: %s '%s': %s\n", what, shown.c_str(), gbk_to_utf8(reason).c_str());
     };
     store_ = std::make_unique<WorkListStore>(std::move(options));
 }
@@ -40,6 +40,11 @@ KeptRun::KeptRun(const std::filesystem::path &path, std::FILE *err) : err_(err)
 KeptRun::~KeptRun()
 {
     finish();
+}
+
+bool KeptRun::refused() const
+{
+    return store_->failure() == StoreFailure::NotOurs;
 }
 
 std::size_t KeptRun::load(ResultList &list, Bytes input)
@@ -50,6 +55,7 @@ std::size_t KeptRun::load(ResultList &list, Bytes input)
         import_isbn_bytes(imported, input);
         if (same_rows(list, imported)) {
             resumed_ = true;
+            answered_by_ = restored.answered_by;
             if (restored.facts)
                 kept_catalogue_ = database_kind_from_lx(restored.facts->catalogue).value_or(kept_catalogue_);
         } else {
@@ -76,6 +82,11 @@ void KeptRun::note_catalogue(DatabaseKind catalogue, int thread_limit)
     facts.catalogue = lx_of(catalogue);
     facts.thread_limit = thread_limit;
     store_->set_facts(facts);
+}
+
+void KeptRun::note_answered_by(RowId row, int lx)
+{
+    store_->note_answered_by(row, lx);
 }
 
 void KeptRun::finish()

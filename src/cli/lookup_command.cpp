@@ -197,8 +197,11 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     }
     ResultList list;
     std::unique_ptr<KeptRun> kept;
-    if (options.store_file)
+    if (options.store_file) {
         kept = std::make_unique<KeptRun>(*options.store_file, err);
+        if (kept->refused())
+            return exit_status::kUsage;
+    }
     ImportOutcome imported;
     if (kept)
         imported.rows = kept->load(list, *bytes);
@@ -215,6 +218,9 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     if (kept) {
         observer.set_catalogue_listener(
             [&kept, &options](DatabaseKind catalogue) { kept->note_catalogue(catalogue, options.threads); });
+        for (const auto &[row, lx] : kept->answered_by())
+            observer.restore_answered_by(row, lx);
+        observer.set_answer_listener([&kept](RowId row, int lx) { kept->note_answered_by(row, lx); });
         if (!kept->resumed())
             kept->note_catalogue(options.all_catalogues ? DatabaseKind::Acquisitions : options.catalogue,
                                  options.threads);

@@ -39,10 +39,15 @@ void RunObserver::lookup_finished(const LookupReport &report)
         if (report.reached_service)
             ++reached_;
     }
-    if (report.result == LookupResult::Answered && report.catalogue)
-        answered_by_[report.row] = lx_of(*report.catalogue);
-    else
-        answered_by_.erase(report.row);
+    const int answered = report.result == LookupResult::Answered && report.catalogue ? lx_of(*report.catalogue) : 0;
+    const auto before = answered_by_.find(report.row);
+    const int was = before == answered_by_.end() ? 0 : before->second;
+    if (answered != 0)
+        answered_by_[report.row] = answered;
+    else if (before != answered_by_.end())
+        answered_by_.erase(before);
+    if (answered != was && answer_listener_)
+        answer_listener_(report.row, answered);
     // A failure stands until the row is found, or its catalogue (or an earlier one) answers: a
     // miss in a later catalogue of a four-catalogue run does not make up for it.
     const auto failed = failed_in_.find(report.row);
@@ -65,6 +70,12 @@ void RunObserver::lookup_finished(const LookupReport &report)
     else if (is_hit(report.verdict))
         ++counts_.hits;
     draw_locked(false);
+}
+
+void RunObserver::restore_answered_by(RowId row, int lx)
+{
+    std::lock_guard lock(mutex_);
+    answered_by_[row] = lx;
 }
 
 void RunObserver::catalogue_changed(DatabaseKind catalogue)

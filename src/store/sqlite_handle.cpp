@@ -6,11 +6,12 @@
 
 namespace lorvane::sqlite {
 
-Database::Database(const std::filesystem::path &file)
+Database::Database(const std::filesystem::path &file, const std::string &vfs)
 {
     // SQLite takes file names in UTF-8 on every system.
     const std::string name = platform::path_to_utf8(file);
-    const int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                     vfs.empty() ? nullptr : vfs.c_str());
     if (code != SQLITE_OK) {
         const std::string what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         const int extended = db_ ? sqlite3_extended_errcode(db_) : code;
@@ -30,6 +31,11 @@ void Database::fail(int code) const
 {
     const int extended = sqlite3_extended_errcode(db_);
     throw Error((extended & 0xFF) == (code & 0xFF) ? extended : code, sqlite3_errmsg(db_));
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(db_);
 }
 
 void Database::exec(const char *sql)
@@ -75,6 +81,13 @@ void Statement::bind_blob(int index, std::string_view bytes)
 void Statement::bind_text(int index, std::string_view text)
 {
     const int code = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (code != SQLITE_OK)
+        db_.fail(code);
+}
+
+void Statement::bind_null(int index)
+{
+    const int code = sqlite3_bind_null(statement_, index);
     if (code != SQLITE_OK)
         db_.fail(code);
 }

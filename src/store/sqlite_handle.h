@@ -24,8 +24,9 @@ private:
 
 class Database final {
 public:
-    // Opens an existing file for reading and writing (never creates it).
-    explicit Database(const std::filesystem::path &file);
+    // Opens an existing file for reading and writing (never creates it), through the VFS named
+    // `vfs` (empty: the system's).
+    explicit Database(const std::filesystem::path &file, const std::string &vfs = {});
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -34,6 +35,7 @@ public:
     void exec(const char *sql);
     std::int64_t scalar(const char *sql); // the first column of the first row; 0 without rows
     [[noreturn]] void fail(int code) const;
+    int changes() const; // rows the last statement inserted, changed or deleted
 
 private:
     sqlite3 *db_ = nullptr;
@@ -51,9 +53,10 @@ public:
     // not copied: they must stay until the statement has run.
     void bind_blob(int index, std::string_view bytes);
     void bind_text(int index, std::string_view text); // copied
-    bool step();                                      // true: a row is ready; false: done
-    void reset();                                     // ready for new bindings
-    void run()                                        // one step that returns no rows, then reset
+    void bind_null(int index);
+    bool step();  // true: a row is ready; false: done
+    void reset(); // ready for new bindings
+    void run()    // one step that returns no rows, then reset
     {
         step();
         reset();

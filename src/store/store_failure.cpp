@@ -19,6 +19,10 @@ Text store_failure_text(StoreFailure failure)
                "\xA3\xAC\xD2\xD1\xC1\xED\xB4\xE6\xD2\xBB\xC5\xD4";
     case StoreFailure::DiskFull:
         return "\xB4\xC5\xC5\xCC\xD2\xD1\xC2\xFA"; // 磁盘已满
+    case StoreFailure::NotOurs:
+        // 该文件不是保存列表的文件，未作改动
+        return "\xB8\xC3\xCE\xC4\xBC\xFE\xB2\xBB\xCA\xC7\xB1\xA3\xB4\xE6\xC1\xD0\xB1\xED\xB5\xC4\xCE\xC4\xBC\xFE"
+               "\xA3\xAC\xCE\xB4\xD7\xF7\xB8\xC4\xB6\xAF";
     }
     return {};
 }
@@ -43,6 +47,8 @@ std::string_view store_failure_name(StoreFailure failure)
         return "damaged";
     case StoreFailure::DiskFull:
         return "disk full";
+    case StoreFailure::NotOurs:
+        return "not ours";
     }
     return "unknown";
 }

@@ -10,7 +10,8 @@ enum class StoreFailure {
     None,
     CannotOpen, // the folder or file cannot be created, opened or written (permissions, read-only)
     Locked,     // another copy of the program keeps its list in the same file
-    Damaged,    // not a database, a wrong schema, or an I/O error: the file was moved aside
+    Damaged,    // a store of ours that cannot be read as one: the file was moved aside
+    NotOurs,    // a file that is not a store of this program: refused and left as it is
     DiskFull,   // a write found no room; what is in memory stays there
 };
 

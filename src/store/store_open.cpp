@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "store/fact_names.h"
 #include "store/sqlite_handle.h"
 #include "store/store_paths.h"
 #include "store/store_schema.h"
@@ -26,9 +27,9 @@ StoreFailure classify(int code)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_IOERR:
-        return StoreFailure::Damaged;
-    default: // SQLITE_CANTOPEN, SQLITE_READONLY, SQLITE_PERM, SQLITE_NOMEM, ...
+        return StoreFailure::Damaged; // met only once the file is known to be ours
+    default:                          // SQLITE_IOERR, SQLITE_CANTOPEN, SQLITE_READONLY, SQLITE_PERM, SQLITE_NOMEM, ...
+        // Not the file's fault, or not known to be: it is kept for a later start.
         return StoreFailure::CannotOpen;
     }
 }
@@ -102,15 +103,22 @@ StoreFailure WorkListStore::open_file()
         return StoreFailure::CannotOpen;
     }
     try {
-        db_ = std::make_unique<sqlite::Database>(file);
+        db_ = std::make_unique<sqlite::Database>(file, options_.vfs);
         // Exclusive locking mode: the first write below takes the file's lock and the
         // connection keeps it until it closes, so a second instance finds the file busy.
         // Set before WAL, so the WAL index lives in memory instead of a shared -shm file.
         db_->exec("PRAGMA locking_mode = EXCLUSIVE");
-        // A file from a newer program is not touched at all, not even by the switch to WAL.
-        if (check_store_schema(*db_) == SchemaState::Newer) {
+        // A file that is not ours, or from a newer program, is not touched at all, not even by
+        // the switch to WAL.
+        switch (check_store_schema(*db_)) {
+        case SchemaState::Ready:
+            break;
+        case SchemaState::Newer:
             db_.reset();
             return StoreFailure::CannotOpen;
+        case SchemaState::NotOurs:
+            db_.reset();
+            return StoreFailure::NotOurs;
         }
         db_->exec("PRAGMA journal_mode = WAL");
         db_->exec("PRAGMA synchronous = NORMAL");
@@ -119,10 +127,7 @@ StoreFailure WorkListStore::open_file()
         if (options_.max_page_count > 0)
             db_->exec(("PRAGMA max_page_count = " + std::to_string(options_.max_page_count)).c_str());
         db_->exec("BEGIN EXCLUSIVE; COMMIT");
-        if (migrate_store_schema(*db_) == SchemaState::Newer) {
-            db_.reset();
-            return StoreFailure::CannotOpen;
-        }
+        migrate_store_schema(*db_);
         key_base_ = db_->scalar("SELECT coalesce(max(key), -1) + 1 FROM rows");
         next_pos_ = db_->scalar("SELECT coalesce(max(pos), -1) + 1 FROM places");
     } catch (const sqlite::Error &error) {
@@ -218,7 +223,7 @@ RestoredList WorkListStore::restore(ResultList &list)
         return result;
     try {
         sqlite::Statement rows(*db_, "SELECT p.key, p.checked, r.c0, r.c1, r.c2, r.c3, r.c4, r.c5, r.c6, r.c7, r.c8,"
-                                     " r.c9, r.c10, r.c11, r.c12, r.c13, r.c14, r.c15, r.c16, r.c17"
+                                     " r.c9, r.c10, r.c11, r.c12, r.c13, r.c14, r.c15, r.c16, r.c17, r.lx"
                                      " FROM places p JOIN rows r ON r.key = p.key ORDER BY p.pos");
         std::array<CellWrite, kColumnCount> writes;
         while (rows.step()) {
@@ -231,6 +236,8 @@ RestoredList WorkListStore::restore(ResultList &list)
             const bool checked = rows.integer(1) != 0;
             const RowId id = list.append_row(std::span<const CellWrite>(writes.data(), count), checked);
             restored_keys_.emplace_back(id, rows.integer(0));
+            if (const std::int64_t lx = rows.integer(2 + kColumnCount); lx > 0)
+                result.answered_by.emplace_back(id, static_cast<int>(lx));
             mirror_.push_back(id);
             if (checked)
                 checked_.push_back(id);
@@ -246,23 +253,23 @@ RestoredList WorkListStore::restore(ResultList &list)
             const std::string_view name = read_facts.blob(0);
             const std::string_view value = read_facts.blob(1);
             const std::optional<std::int64_t> number = to_integer(value);
-            if (name == "saved_at" && number) {
+            if (name == fact_name::kSavedAt && number) {
                 result.saved_at = std::chrono::system_clock::time_point(std::chrono::milliseconds(*number));
                 continue;
             }
             any_fact = true;
-            if (name == "catalogue" && number)
+            if (name == fact_name::kCatalogue && number)
                 facts.catalogue = static_cast<int>(*number);
-            else if (name == "thread_limit" && number)
+            else if (name == fact_name::kThreadLimit && number)
                 facts.thread_limit = static_cast<int>(*number);
-            else if (name == "sort_column" && number && *number >= 0)
+            else if (name == fact_name::kSortColumn && number && *number >= 0)
                 facts.sort_column = static_cast<int>(*number);
-            else if (name == "sort_descending")
+            else if (name == fact_name::kSortDescending)
                 facts.sort_descending = value == "1";
-            else if (name == "check_sort_descending")
+            else if (name == fact_name::kCheckSortDescending)
                 facts.check_sort_descending = value == "1";
-            else if (name.starts_with("title.")) {
-                const std::optional<std::int64_t> column = to_integer(name.substr(6));
+            else if (name.starts_with(fact_name::kTitlePrefix)) {
+                const std::optional<std::int64_t> column = to_integer(name.substr(fact_name::kTitlePrefix.size()));
                 if (column && *column >= 0 && *column < kColumnCount)
                     facts.titles[static_cast<std::size_t>(*column)] = Text(value);
             }
@@ -274,6 +281,7 @@ RestoredList WorkListStore::restore(ResultList &list)
         mirror_.clear();
         checked_.clear();
         restored_keys_.clear();
+        result.answered_by.clear();
         StoreFailure failure = classify(error.code());
         if (failure == StoreFailure::Damaged) {
             move_aside();
@@ -357,6 +365,15 @@ void WorkListStore::set_facts(const ListFacts &facts)
     if (!keeping_)
         return;
     pending_.facts = facts;
+    note_change_locked();
+}
+
+void WorkListStore::note_answered_by(RowId id, int lx)
+{
+    std::lock_guard lock(mutex_);
+    if (!keeping_)
+        return;
+    pending_.answers.emplace_back(id, lx);
     note_change_locked();
 }
 

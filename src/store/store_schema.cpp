@@ -8,7 +8,7 @@
 namespace lorvane {
 namespace {
 
-// kSteps[n] takes a file from version n to n + 1. Version 2 appends its step here.
+// kSteps[n] takes a file from version n to n + 1. A new version appends its step here.
 constexpr std::array<const char *, kStoreSchemaVersion> kSteps = {
     // 0 -> 1
     "CREATE TABLE rows(key INTEGER PRIMARY KEY,"
@@ -17,18 +17,23 @@ constexpr std::array<const char *, kStoreSchemaVersion> kSteps = {
     "CREATE TABLE places(key INTEGER PRIMARY KEY, pos INTEGER NOT NULL, checked INTEGER NOT NULL);"
     "CREATE INDEX places_by_pos ON places(pos);"
     "CREATE TABLE facts(name TEXT PRIMARY KEY, value BLOB);",
+    // 1 -> 2: the catalogue that answered each row
+    "ALTER TABLE rows ADD COLUMN lx INTEGER;",
 };
 
-// What the code of this version reads and writes; preparing it fails on any other shape.
-constexpr const char *kExpected[] = {
-    "SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17 FROM rows",
-    "SELECT key, pos, checked FROM places",
-    "SELECT name, value FROM facts",
-};
+// What each version's tables hold (kExpected[n - 1] for version n); preparing these fails on any
+// other shape, so a file is checked against its own version before a step changes it.
+constexpr std::array<std::array<const char *, 3>, kStoreSchemaVersion> kExpected = {{
+    {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17 FROM rows",
+     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts"},
+    {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17, lx FROM rows",
+     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts"},
+}};
 
-void check_current_tables(sqlite::Database &db)
+// Throws SQLITE_CORRUPT when the tables do not fit `version` (1 or more).
+void check_tables(sqlite::Database &db, std::int64_t version)
 {
-    for (const char *query : kExpected) {
+    for (const char *query : kExpected[static_cast<std::size_t>(version - 1)]) {
         try {
             sqlite::Statement check(db, query);
         } catch (const sqlite::Error &error) {
@@ -39,18 +44,59 @@ void check_current_tables(sqlite::Database &db)
     }
 }
 
+bool is_unreadable(const sqlite::Error &error)
+{
+    const int code = error.primary();
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+}
+
+// A store from before the mark: a version this program wrote and the tables it made.
+bool has_our_tables(sqlite::Database &db)
+{
+    return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                     " AND name IN ('rows', 'places', 'facts')") == 3;
+}
+
+// Ours, not ours, or empty (no mark, no version, no tables: nothing to lose). Reads the header
+// and the table names only; a file that cannot even be read that far cannot be told to be ours.
+enum class Identity { Ours, NotOurs, Empty };
+
+Identity identity_of(sqlite::Database &db)
+{
+    try {
+        const std::int64_t mark = db.scalar("PRAGMA application_id");
+        if (mark == kStoreApplicationId)
+            return Identity::Ours;
+        if (mark != 0)
+            return Identity::NotOurs;
+        const std::int64_t version = db.scalar("PRAGMA user_version");
+        if (version == 0)
+            return db.scalar("SELECT count(*) FROM sqlite_master") == 0 ? Identity::Empty : Identity::NotOurs;
+        return version > 0 && has_our_tables(db) ? Identity::Ours : Identity::NotOurs;
+    } catch (const sqlite::Error &error) {
+        if (is_unreadable(error))
+            return Identity::NotOurs;
+        throw;
+    }
+}
+
+void set_mark(sqlite::Database &db)
+{
+    db.exec(("PRAGMA application_id = " + std::to_string(kStoreApplicationId)).c_str());
+}
+
 } // namespace
 
-SchemaState migrate_store_schema(sqlite::Database &db)
+void migrate_store_schema(sqlite::Database &db)
 {
     const std::int64_t version = db.scalar("PRAGMA user_version");
-    if (version > kStoreSchemaVersion)
-        return SchemaState::Newer;
-    if (version < 0)
-        throw sqlite::Error(SQLITE_CORRUPT, "negative schema version");
+    if (version < 0 || version > kStoreSchemaVersion)
+        throw sqlite::Error(SQLITE_CORRUPT, "unexpected schema version");
     for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step) {
         db.exec("BEGIN");
         try {
+            // The mark goes in with the first tables, so no file of ours is ever without it.
+            set_mark(db);
             db.exec(kSteps[step]);
             db.exec(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
             db.exec("COMMIT");
@@ -63,12 +109,21 @@ SchemaState migrate_store_schema(sqlite::Database &db)
             throw;
         }
     }
-    check_current_tables(db);
-    return SchemaState::Ready;
+    check_tables(db, kStoreSchemaVersion);
+    if (db.scalar("PRAGMA application_id") != kStoreApplicationId)
+        set_mark(db); // a store from before the mark
 }
 
 SchemaState check_store_schema(sqlite::Database &db)
 {
+    switch (identity_of(db)) {
+    case Identity::NotOurs:
+        return SchemaState::NotOurs;
+    case Identity::Empty:
+        return SchemaState::Ready;
+    case Identity::Ours:
+        break;
+    }
     const std::int64_t version = db.scalar("PRAGMA user_version");
     if (version > kStoreSchemaVersion)
         return SchemaState::Newer;
@@ -76,8 +131,8 @@ SchemaState check_store_schema(sqlite::Database &db)
         throw sqlite::Error(SQLITE_CORRUPT, "negative schema version");
     if (version == 0 && db.scalar("SELECT count(*) FROM sqlite_master") != 0)
         throw sqlite::Error(SQLITE_CORRUPT, "wrong schema: tables without a version");
-    if (version == kStoreSchemaVersion)
-        check_current_tables(db);
+    if (version > 0)
+        check_tables(db, version);
     return SchemaState::Ready;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "store/fact_names.h"
 #include "store/sqlite_handle.h"
 #include "store/work_list_store.h"
 
@@ -32,8 +33,9 @@ bool holds(const std::vector<RowId> &sorted_ids, RowId id)
 constexpr const char *kUpdateCells = "UPDATE rows SET c0 = ?2, c1 = ?3, c2 = ?4, c3 = ?5, c4 = ?6, c5 = ?7, c6 = ?8,"
                                      " c7 = ?9, c8 = ?10, c9 = ?11, c10 = ?12, c11 = ?13, c12 = ?14, c13 = ?15,"
                                      " c14 = ?16, c15 = ?17, c16 = ?18, c17 = ?19 WHERE key = ?1";
-constexpr const char *kInsertCells = "INSERT OR REPLACE INTO rows VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-                                     " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)";
+constexpr const char *kInsertCells =
+    "INSERT OR REPLACE INTO rows(key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16,"
+    " c17, lx) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
 
 void bind_cells(sqlite::Statement &statement, std::int64_t key, const ResultRow &row)
 {
@@ -109,13 +111,15 @@ void WorkListStore::write_round(Pending &work)
         if (work.marks || work.new_list)
             write_marks();
         write_cells(work.cells);
+        write_answers(work.answers);
         if (work.facts)
             write_facts(*work.facts);
-        sqlite::Statement stamp(*db_, "INSERT OR REPLACE INTO facts VALUES('saved_at', ?1)");
+        sqlite::Statement stamp(*db_, "INSERT OR REPLACE INTO facts VALUES(?1, ?2)");
         const auto now =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         const std::string stamp_text = std::to_string(now.count());
-        stamp.bind_blob(1, stamp_text);
+        stamp.bind_text(1, fact_name::kSavedAt);
+        stamp.bind_blob(2, stamp_text);
         stamp.run();
         commit();
     } catch (const sqlite::Error &error) {
@@ -131,6 +135,7 @@ void WorkListStore::wipe()
     mirror_.clear();
     checked_.clear();
     restored_keys_.clear();
+    unplaced_answers_.clear();
     key_base_ = 0;
     next_pos_ = 0;
 }
@@ -221,32 +226,30 @@ void WorkListStore::insert_rows(std::span<const RowId> ids)
     sqlite::Statement place(*db_, "INSERT OR REPLACE INTO places VALUES(?1, ?2, ?3)");
     std::vector<RowId> read;
     std::vector<RowId> now_checked;
-    const std::size_t batch = std::max<std::size_t>(options_.rows_per_batch, 1);
-    for (std::size_t done = 0; done < ids.size();) {
-        const std::size_t end = std::min(done + batch, ids.size());
-        for (std::size_t i = done; i < end; ++i) {
-            // One short lock per row: a big import never holds up the lookups or the window.
-            const std::optional<ResultRow> row = list_->row_by_id(ids[i]);
-            if (!row)
-                continue; // deleted meanwhile; the next batch sees the list without it
-            const std::int64_t key = key_of(ids[i]);
-            bind_cells(cells, key, *row);
-            cells.run();
-            place.bind(1, key);
-            place.bind(2, next_pos_++);
-            place.bind(3, row->checked ? 1 : 0);
-            place.run();
-            mirror_.push_back(ids[i]);
-            read.push_back(ids[i]);
-            if (row->checked)
-                now_checked.push_back(ids[i]);
-        }
-        done = end;
-        // A long import is committed batch by batch, so the file grows while it goes on.
-        if (done < ids.size()) {
-            commit();
-            begin();
-        }
+    // One short lock per row: a big import never holds up the lookups or the window. The whole
+    // round is one transaction, so an import is in the file whole or not at all.
+    for (const RowId id : ids) {
+        const std::optional<ResultRow> row = list_->row_by_id(id);
+        if (!row)
+            continue; // deleted meanwhile; the next round sees the list without it
+        const std::int64_t key = key_of(id);
+        bind_cells(cells, key, *row);
+        const auto answer = unplaced_answers_.find(id);
+        if (answer != unplaced_answers_.end() && answer->second > 0)
+            cells.bind(20, answer->second);
+        else
+            cells.bind_null(20);
+        if (answer != unplaced_answers_.end())
+            unplaced_answers_.erase(answer);
+        cells.run();
+        place.bind(1, key);
+        place.bind(2, next_pos_++);
+        place.bind(3, row->checked ? 1 : 0);
+        place.run();
+        mirror_.push_back(id);
+        read.push_back(id);
+        if (row->checked)
+            now_checked.push_back(id);
     }
     // The marks of these rows are now the ones just read.
     std::sort(read.begin(), read.end());
@@ -289,21 +292,39 @@ void WorkListStore::write_cells(std::vector<RowId> &ids)
     }
 }
 
+void WorkListStore::write_answers(const std::vector<std::pair<RowId, int>> &answers)
+{
+    if (answers.empty())
+        return;
+    sqlite::Statement update(*db_, "UPDATE rows SET lx = ?2 WHERE key = ?1");
+    for (const auto &[id, lx] : answers) {
+        update.bind(1, key_of(id));
+        if (lx > 0)
+            update.bind(2, lx);
+        else
+            update.bind_null(2);
+        update.run();
+        // A row the file does not hold yet gets its answer when it is inserted.
+        if (db_->changes() == 0)
+            unplaced_answers_[id] = lx;
+    }
+}
+
 void WorkListStore::write_facts(const ListFacts &facts)
 {
     sqlite::Statement put(*db_, "INSERT OR REPLACE INTO facts VALUES(?1, ?2)");
-    const auto write = [&](const std::string &name, std::string_view value) {
+    const auto write = [&](std::string_view name, std::string_view value) {
         put.bind_text(1, name);
         put.bind_blob(2, value); // an empty title is NULL, which reads back empty
         put.run();
     };
-    write("catalogue", std::to_string(facts.catalogue));
-    write("thread_limit", std::to_string(facts.thread_limit));
-    write("sort_column", std::to_string(facts.sort_column.value_or(-1)));
-    write("sort_descending", facts.sort_descending ? "1" : "0");
-    write("check_sort_descending", facts.check_sort_descending ? "1" : "0");
+    write(fact_name::kCatalogue, std::to_string(facts.catalogue));
+    write(fact_name::kThreadLimit, std::to_string(facts.thread_limit));
+    write(fact_name::kSortColumn, std::to_string(facts.sort_column.value_or(-1)));
+    write(fact_name::kSortDescending, facts.sort_descending ? "1" : "0");
+    write(fact_name::kCheckSortDescending, facts.check_sort_descending ? "1" : "0");
     for (int c = 0; c < kColumnCount; ++c)
-        write("title." + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);
+        write(std::string(fact_name::kTitlePrefix) + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);
 }
 
 } // namespace lorvane

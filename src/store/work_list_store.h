@@ -5,8 +5,9 @@
 // its rows into an empty ResultList, and then hears the list's changes through observer(). The
 // observer only notes what changed (a flag for the list's shape, the ids of rows whose cells
 // changed, a flag for the marks) and never touches the disk; a writer thread reads the current
-// rows from the list by id, in bounded batches, and commits them in one transaction at most
-// every `max_delay` (500 ms), or at once when the list has been idle for `idle_gap`.
+// rows from the list by id and commits what changed in one transaction per round, at most
+// `max_delay` (500 ms) after the first change heard, or at once when the list has been idle for
+// `idle_gap`. An import's rows are in the file whole or not at all.
 //
 // Nothing here ever stops the list: a file that cannot be opened, is locked or damaged, or a
 // disk that fills up, is reported once through `on_failure`, and the list goes on in memory.
@@ -16,10 +17,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,8 +43,8 @@ struct StoreOptions {
     std::filesystem::path file; // see default_store_path()
     std::chrono::milliseconds max_delay{500};
     std::chrono::milliseconds idle_gap{50};
-    std::size_t rows_per_batch = 4096; // rows read from the list and written per transaction
-    std::int64_t max_page_count = 0;   // a size limit in pages (0: none), to test a full disk
+    std::int64_t max_page_count = 0; // a size limit in pages (0: none), to test a full disk
+    std::string vfs;                 // an SQLite VFS by name (empty: the system's), to test I/O faults
     // Runs first on the writer thread: the program lowers its priority there, so that the
     // window and the lookups come before the disk.
     std::function<void()> writer_start;
@@ -53,6 +56,8 @@ struct RestoredList {
     std::size_t rows = 0;
     std::optional<std::chrono::system_clock::time_point> saved_at; // the last write
     std::optional<ListFacts> facts;
+    // The restored rows a catalogue answered, with its lx (1 to 4); rows without one are left out.
+    std::vector<std::pair<RowId, int>> answered_by;
 };
 
 class WorkListStore final {
@@ -82,6 +87,9 @@ public:
 
     // Noted at once, written with the next batch.
     void set_facts(const ListFacts &facts);
+    // The catalogue (lx 1 to 4) whose answer the row's verdict is; 0 when none is (any longer).
+    // Noted at once, written with the next batch, also for a row not yet in the file.
+    void note_answered_by(RowId id, int lx);
     // The store starts over from what the list holds now (the import's "new list").
     void start_new_list();
     // Waits until every change heard so far is written. False when the store is not keeping.
@@ -94,6 +102,7 @@ private:
         bool marks = false;
         bool new_list = false;
         std::vector<RowId> cells;
+        std::vector<std::pair<RowId, int>> answers; // in the order heard
         std::optional<ListFacts> facts;
     };
 
@@ -115,6 +124,7 @@ private:
     void insert_rows(std::span<const RowId> ids);
     void write_marks();
     void write_cells(std::vector<RowId> &ids);
+    void write_answers(const std::vector<std::pair<RowId, int>> &answers);
     void write_facts(const ListFacts &facts);
     void wipe();
     std::int64_t key_of(RowId id) const;
@@ -147,6 +157,8 @@ private:
     std::vector<RowId> checked_; // the rows checked in the file, sorted by id
     // Keys of restored rows (sorted by id); any other row's key is key_base_ + its id.
     std::vector<std::pair<RowId, std::int64_t>> restored_keys_;
+    // Answers heard for rows not yet in the file: written when the row is inserted.
+    std::map<RowId, int> unplaced_answers_;
     std::int64_t key_base_ = 0;
     std::int64_t next_pos_ = 0;
     bool restored_ = false;

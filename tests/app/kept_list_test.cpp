@@ -1,6 +1,7 @@
 // The main window with its list kept on disk: closed and opened again, it comes back with its
 // rows, results, marks, order, catalogue and titles; "导入ISBN" starts a new kept list; a store
-// another program holds leaves the list in memory with one status message.
+// another program holds, or a file that is not a kept list, leaves the list in memory with one
+// status message.
 #include "app/kept_work_list.h"
 #include "service/demo_data.h"
 #include "store/store_failure.h"
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 namespace lorvane::app::test {
@@ -137,6 +139,27 @@ TEST_F(KeptList, AStoreHeldElsewhereLeavesTheListInMemoryWithOneMessage)
     wait_runs_done();
     EXPECT_FALSE(list->cell(0, column::kMarc).empty());
     EXPECT_EQ(fixture->program->kept_work_list()->flush(), false);
+}
+
+// A file in the kept list's place that is not a kept list (here an ISBN list) is not taken: the
+// status bar says so once, the file stays byte for byte as it was, and the list works in memory.
+TEST_F(KeptList, AFileThatIsNotAKeptListIsLeftAsItIs)
+{
+    std::filesystem::create_directories(store_file().parent_path());
+    const std::string lines = service::demo_data().in_first[0] + "\r\n";
+    std::ofstream(store_file(), std::ios::binary) << lines;
+
+    open_kept();
+    const Text reason = store_not_kept_text(StoreFailure::NotOurs);
+    EXPECT_TRUE(wait_for([this, &reason] { return status() == reason; }, 5000)) << ui::qt_text(status()).toStdString();
+    EXPECT_TRUE(list->empty());
+    import_lines({service::demo_data().in_first[1]});
+    EXPECT_EQ(fixture->program->kept_work_list()->flush(), false);
+    close_program();
+    EXPECT_TRUE(lorvane::test::read_file_bytes(store_file()) == lines);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store_file().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // lorvane-cli --store: a run killed with SIGKILL and started again with the same kept list and
 // input asks the service only for the rows that had no verdict, and ends with the same files as
-// a run that was never interrupted.
+// a run that was never interrupted, the catalogue that answered each row (lx) in --report and
+// --details included.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <httplib.h>
 #include <mutex>
+#include <sqlite3.h>
 
 #include "cli_process.h"
 #include "service/catalogue.h"
@@ -93,10 +95,16 @@ struct ResumeCase {
 
 class CliStoreResume : public testing::TestWithParam<ResumeCase> {
 protected:
-    test::ProcessResult lookup(const std::string &url, const std::string &marc, int timeout_seconds = 120)
+    // Writes <name>.iso, <name>-report.txt and <name>-details.txt.
+    test::ProcessResult lookup(const std::string &url, const std::string &name, int timeout_seconds = 120)
     {
-        std::vector<std::string> arguments = {"lookup", "in.txt",  "--service",    url,      "--threads",
-                                              "4",      "--store", "kept.sqlite3", "--marc", marc};
+        std::vector<std::string> arguments = {"lookup",    "in.txt",
+                                              "--service", url,
+                                              "--threads", "4",
+                                              "--store",   "kept.sqlite3",
+                                              "--marc",    name + ".iso",
+                                              "--report",  name + "-report.txt",
+                                              "--details", name + "-details.txt"};
         arguments.insert(arguments.end(), GetParam().mode.begin(), GetParam().mode.end());
         return test::run_process(test::program_path(), arguments, folder_.path().string(), timeout_seconds);
     }
@@ -113,7 +121,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     std::size_t uninterrupted = 0;
     {
         CountingService service;
-        const auto clean = lookup(service.url(), "clean.iso");
+        const auto clean = lookup(service.url(), "clean");
         ASSERT_EQ(clean.exit_status, 0) << clean.err;
         uninterrupted = service.lookups();
     }
@@ -124,7 +132,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     constexpr std::size_t kAnswered = 12;
     {
         CountingService service(kAnswered);
-        const auto killed = lookup(service.url(), "killed.iso", 3);
+        const auto killed = lookup(service.url(), "killed", 3);
         EXPECT_EQ(killed.exit_status, -1) << killed.err;
         service.release();
     }
@@ -132,12 +140,15 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     ASSERT_EQ(answered_rows(folder_ / "kept.sqlite3"), kAnswered);
 
     CountingService service;
-    const auto resumed = lookup(service.url(), "resumed.iso");
+    const auto resumed = lookup(service.url(), "resumed");
     ASSERT_EQ(resumed.exit_status, 0) << resumed.err;
     EXPECT_NE(resumed.err.find("resuming the kept list"), std::string::npos) << resumed.err;
     EXPECT_EQ(service.lookups(), uninterrupted - kAnswered);
     EXPECT_EQ(read("resumed.iso"), read("clean.iso"));
     EXPECT_FALSE(read("clean.iso").empty());
+    EXPECT_EQ(read("resumed-report.txt"), read("clean-report.txt"));
+    EXPECT_EQ(read("resumed-details.txt"), read("clean-details.txt"));
+    EXPECT_NE(read("clean-report.txt").find("\t1\r\n"), std::string::npos) << read("clean-report.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CliStoreResume,
@@ -165,6 +176,45 @@ TEST(CliStore, AnotherInputStartsTheKeptListOver)
     EXPECT_EQ(test::read_file_bytes(folder / "out.iso"),
               *first.find(demo.in_first[2]) + "\r\n" + *first.find(demo.in_first[1]) + "\r\n");
     EXPECT_EQ(answered_rows(folder / "kept.sqlite3"), 2u);
+}
+
+// A --store file that is not a kept list (the ISBN list itself, another program's database) is
+// refused before anything is asked, said on stderr, and left byte for byte as it was: a second
+// run with the same mistake finds the same file and does the same.
+TEST(CliStore, AFileThatIsNotAKeptListIsRefusedAndLeftAsItIs)
+{
+    test::TemporaryFolder folder;
+    const service::DemoData &demo = service::demo_data();
+    const std::string lines = demo.in_first[0] + "\r\n" + demo.in_first[1] + "\r\n";
+    std::ofstream(folder / "in.txt", std::ios::binary) << lines;
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "theirs.db").string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string theirs = test::read_file_bytes(folder / "theirs.db");
+    CountingService service;
+    for (const auto &[store, original] :
+         {std::pair<std::string, std::string>{"in.txt", lines}, {"theirs.db", theirs}}) {
+        SCOPED_TRACE(store);
+        for (int run = 0; run < 2; ++run) {
+            const auto refused = test::run_process(
+                test::program_path(),
+                {"lookup", "in.txt", "--service", service.url(), "--store", store, "--marc", "out.iso"},
+                folder.path().string());
+            EXPECT_EQ(refused.exit_status, 1) << refused.err;
+            EXPECT_NE(refused.err.find("该文件不是保存列表的文件，未作改动"), std::string::npos) << refused.err;
+            EXPECT_TRUE(test::read_file_bytes(folder / store) == original);
+            EXPECT_FALSE(std::filesystem::exists(folder / (store + "-wal")));
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.iso"));
+        }
+    }
+    EXPECT_EQ(service.lookups(), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              2);
 }
 
 } // namespace

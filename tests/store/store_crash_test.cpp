@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -30,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 // (SIGKILL; TerminateProcess on Windows).
 class WritingChild final {
 public:
-    WritingChild(const std::string &program, const std::string &file_argument)
+    WritingChild(const std::string &program, const std::string &file_argument, const std::string &mode = {})
     {
 #ifdef _WIN32
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -46,6 +48,8 @@ public:
         startup.hStdOutput = write_end;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::string line = "\"" + program + "\" \"" + file_argument + "\"";
+        if (!mode.empty())
+            line += " " + mode;
         const bool started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                             nullptr, nullptr, &startup, &process_) != 0;
         CloseHandle(write_end);
@@ -62,7 +66,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        char *arguments[] = {const_cast<char *>(program.c_str()), const_cast<char *>(file_argument.c_str()), nullptr};
+        char *arguments[] = {const_cast<char *>(program.c_str()), const_cast<char *>(file_argument.c_str()),
+                             mode.empty() ? nullptr : const_cast<char *>(mode.c_str()), nullptr};
         const bool started = posix_spawn(&child_, program.c_str(), &actions, nullptr, arguments, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
@@ -166,6 +171,48 @@ TEST(StoreCrash, KilledWriterLeavesEverythingOlderThanASecond)
         }
     }
     EXPECT_GT(checked, 0u);
+}
+
+std::uintmax_t bytes_on_disk(const std::filesystem::path &file)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const char *suffix : {"", "-wal"}) {
+        const auto size = std::filesystem::file_size(file.string() + suffix, error);
+        bytes += error ? 0 : size;
+    }
+    return bytes;
+}
+
+// Killed while a large import goes into the file, the program leaves either the list it had
+// before the import or the whole import, never the first part of it.
+TEST(StoreCrash, KilledDuringALargeImportLeavesTheListBeforeOrTheWholeImport)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    WritingChild child(test::program_path(), file.string(), "import");
+    FILE *lines = child.lines();
+    ASSERT_NE(lines, nullptr);
+    char line[64];
+    ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+    ASSERT_EQ(std::string(line), "ready\n");
+    ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+    ASSERT_EQ(std::string(line), "imported\n");
+    // Killed once the writer has put a good part of the import's pages on disk.
+    const std::uintmax_t before = bytes_on_disk(file);
+    for (int i = 0; i < 20'000 && bytes_on_disk(file) < before + 2'000'000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(child.kill_while_running());
+
+    ResultList list;
+    WorkListStore store(test::options_for(file));
+    ASSERT_TRUE(store.keeping());
+    const std::size_t rows = store.restore(list).rows;
+    ASSERT_TRUE(rows == test::kCrashRows || rows == test::kImportRows) << rows << " rows restored";
+    const std::size_t last = rows - 1;
+    EXPECT_EQ(list.cell(last, 0), std::to_string(rows));
+    EXPECT_EQ(list.cell(last, 1), rows == test::kCrashRows ? "97875" + std::to_string(4000000 + last)
+                                                           : "97871" + std::to_string(10000000 + last));
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include <functional>
 #include <string>
 
+#include "failing_reads_vfs.h"
 #include "store/store_paths.h"
+#include "store/store_schema.h"
 #include "store/work_list_store.h"
+#include "store_files.h"
 #include "store_test_support.h"
 #include "support/environment.h"
 #include "support/test_paths.h"
@@ -25,10 +28,12 @@ namespace lorvane {
 namespace {
 
 using test::FailureLog;
+using test::make_database;
 using test::options_for;
 using test::restore_from;
 using test::rows_of;
 using test::RowValue;
+using test::write_file;
 
 // GBK text followed by every byte a record or a careless file brings: a zero byte, 0xFF, the
 // MARC separators and a lead byte with nothing after it.
@@ -36,21 +41,6 @@ Text awkward_cell(int row, int column)
 {
     return "\xD6\xD0\xCE\xC4" + std::to_string(row) + "/" + std::to_string(column) +
            std::string("\x00\xFF\x1D\x1E\x1F\x81", 6);
-}
-
-void write_file(const std::filesystem::path &file, const std::string &bytes)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
-
-// Runs statements on a database file through SQLite directly, as another program would.
-void make_database(const std::filesystem::path &file, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(reinterpret_cast<const char *>(file.u8string().c_str()), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 ListFacts sample_facts()
@@ -176,9 +166,85 @@ TEST(StoreRoundTrip, NewListReplacesTheKeptRows)
     EXPECT_EQ(list.cell(1, 1), "Y");
 }
 
-// A file that is not a database, or whose tables are not ours, is moved aside (never deleted)
-// and a fresh store starts; a file from a newer program is left as it is.
-TEST(StoreFailures, DamagedOrForeignFiles)
+// The catalogue that answered each row (its lx) is kept beside the row, also for a row noted
+// before the writer has put it into the file; a file of the first version, written with that
+// version's statements, is brought forward with its rows intact and keeps answers from then on.
+TEST(StoreRoundTrip, AnsweringCatalogueKeptPerRowFromAFileOfTheFirstVersion)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    make_database(file, std::string(test::kVersion1Schema) +
+                            "INSERT INTO rows(key, c0, c1, c3) VALUES(10, '1', '9787500000011', 'hit'),"
+                            " (11, '2', '9787500000028', NULL), (12, '3', '9787500000035', 'miss');"
+                            "INSERT INTO places VALUES(10, 0, 1), (11, 1, 0), (12, 2, 0);"
+                            "INSERT INTO facts VALUES('catalogue', '2');");
+    const auto answered_by_position = [](const ResultList &list, const RestoredList &restored) {
+        const std::vector<RowId> ids = list.row_ids();
+        std::vector<int> lx(ids.size(), 0);
+        for (const auto &[id, catalogue] : restored.answered_by)
+            lx[static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin())] = catalogue;
+        return lx;
+    };
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        ASSERT_TRUE(store.keeping());
+        const RestoredList restored = store.restore(list);
+        ASSERT_EQ(restored.rows, 3u);
+        EXPECT_EQ(list.cell(0, 3), "hit");
+        EXPECT_TRUE(list.is_checked(0));
+        EXPECT_EQ(list.cell(2, 1), "9787500000035");
+        EXPECT_EQ(restored.facts->catalogue, 2);
+        EXPECT_TRUE(restored.answered_by.empty());
+
+        store.attach(list);
+        list.set_observer(&store.observer());
+        const std::vector<RowId> ids = list.row_ids();
+        store.note_answered_by(ids[0], 1);
+        store.note_answered_by(ids[1], 4);
+        store.note_answered_by(ids[1], 0); // its answer was taken back (a failed lookup)
+        store.note_answered_by(ids[2], 3);
+        const RowId added = list.append_row({{0, "4"}, {1, "9787500000042"}});
+        store.note_answered_by(added, 2); // heard before the writer has seen the row
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+    }
+    EXPECT_EQ(test::query_number(file, "PRAGMA user_version"), kStoreSchemaVersion);
+    ResultList list;
+    WorkListStore store(options_for(file));
+    const RestoredList restored = store.restore(list);
+    ASSERT_EQ(restored.rows, 4u);
+    EXPECT_EQ(answered_by_position(list, restored), (std::vector<int>{1, 0, 3, 2}));
+    EXPECT_EQ(list.cell(1, 1), "9787500000028");
+}
+
+// The file of a store of ours whose schema page was overwritten: its mark is intact, its tables
+// cannot be read.
+void make_damaged_store(const std::filesystem::path &file)
+{
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        store.attach(list);
+        list.set_observer(&store.observer());
+        list.append_row({{1, "9787500000011"}});
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+    } // closing folds the journal into the file
+    std::string bytes = test::read_file_bytes(file);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::fill(bytes.begin() + 100, bytes.begin() + 4096, '\xFF');
+    write_file(file, bytes);
+}
+
+const std::string kMark = "PRAGMA application_id = " + std::to_string(kStoreApplicationId) + ";";
+
+// Only a file that is ours is used, marked or moved aside. A file that is not (the ISBN list
+// itself, another program's database, a file that cannot be told to be ours) is refused and left
+// byte for byte as it was; a store of ours that is damaged is moved aside (never deleted) and a
+// fresh one starts; a store from before the mark, told by its tables, is taken and marked; a
+// file from a newer program is left as it is. An empty file or database holds nothing to lose.
+TEST(StoreFailures, OnlyFilesOfOursAreUsedOrMovedAside)
 {
     struct Case {
         const char *name;
@@ -186,18 +252,46 @@ TEST(StoreFailures, DamagedOrForeignFiles)
         StoreFailure failure;
         bool moved;
         bool keeping;
+        std::size_t restored = 0;
     };
     const Case cases[] = {
+        {"the ISBN list", [](const auto &f) { write_file(f, "9787500000011\r\n9787500000028\r\n"); },
+         StoreFailure::NotOurs, false, false},
         {"garbage", [](const auto &f) { write_file(f, std::string(5000, '\xFF') + std::string(3, '\0')); },
-         StoreFailure::Damaged, true, true},
+         StoreFailure::NotOurs, false, false},
         {"cut header", [](const auto &f) { write_file(f, std::string("SQLite format 3\0", 16) + "\x10\x00\x01\x01"); },
+         StoreFailure::NotOurs, false, false},
+        {"another program's database",
+         [](const auto &f) { make_database(f, "CREATE TABLE t(x); INSERT INTO t VALUES('theirs');"); },
+         StoreFailure::NotOurs, false, false},
+        {"another program's mark on our tables",
+         [](const auto &f) { make_database(f, std::string(test::kVersion1Schema) + "PRAGMA application_id = 7;"); },
+         StoreFailure::NotOurs, false, false},
+        {"unmarked, one table of our names",
+         [](const auto &f) { make_database(f, "CREATE TABLE rows(x); PRAGMA user_version = 1;"); },
+         StoreFailure::NotOurs, false, false},
+        {"unmarked, our tables at version 0", [](const auto &f) { make_database(f, "CREATE TABLE places(a, b);"); },
+         StoreFailure::NotOurs, false, false},
+        {"marked, wrong tables",
+         [](const auto &f) { make_database(f, kMark + "CREATE TABLE rows(x); PRAGMA user_version = 1;"); },
          StoreFailure::Damaged, true, true},
-        {"wrong tables", [](const auto &f) { make_database(f, "CREATE TABLE rows(x); PRAGMA user_version = 1;"); },
+        {"marked, tables at version 0", [](const auto &f) { make_database(f, kMark + "CREATE TABLE places(a, b);"); },
          StoreFailure::Damaged, true, true},
-        {"foreign tables at version 0", [](const auto &f) { make_database(f, "CREATE TABLE places(a, b);"); },
-         StoreFailure::Damaged, true, true},
-        {"newer program", [](const auto &f) { make_database(f, "CREATE TABLE t(x); PRAGMA user_version = 9;"); },
+        {"marked, schema page overwritten", [](const auto &f) { make_damaged_store(f); }, StoreFailure::Damaged, true,
+         true},
+        {"newer program",
+         [](const auto &f) { make_database(f, kMark + "CREATE TABLE t(x); PRAGMA user_version = 99;"); },
          StoreFailure::CannotOpen, false, false},
+        {"from before the mark",
+         [](const auto &f) {
+             make_database(f, std::string(test::kVersion1Schema) +
+                                  "INSERT INTO rows(key, c0, c1) VALUES(5, '1', '9787500000028');"
+                                  "INSERT INTO places VALUES(5, 0, 0);");
+         },
+         StoreFailure::None, false, true, 1},
+        {"empty file", [](const auto &f) { write_file(f, ""); }, StoreFailure::None, false, true},
+        {"empty database", [](const auto &f) { make_database(f, "CREATE TABLE x(a); DROP TABLE x;"); },
+         StoreFailure::None, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,26 +310,75 @@ TEST(StoreFailures, DamagedOrForeignFiles)
             if (moved) {
                 EXPECT_TRUE(test::read_file_bytes(*moved) == original);
                 EXPECT_EQ(moved->filename().string().rfind("worklist.sqlite3.damaged-", 0), 0u) << *moved;
-            } else {
+            } else if (!c.keeping) {
                 EXPECT_TRUE(test::read_file_bytes(file) == original);
             }
-            EXPECT_EQ(store.restore(list).rows, 0u);
+            EXPECT_EQ(store.restore(list).rows, c.restored);
             store.attach(list);
             list.set_observer(&store.observer());
             list.append_row({{1, "9787500000011"}}, true);
             EXPECT_EQ(store.flush(), c.keeping);
             list.set_observer(nullptr);
         }
-        ASSERT_EQ(log.heard().size(), 1u);
-        EXPECT_EQ(log.heard()[0].first, c.failure);
-        EXPECT_EQ(log.heard()[0].second, store_failure_text(c.failure));
-        EXPECT_FALSE(log.heard()[0].second.empty());
-        EXPECT_EQ(list.size(), 1u);
+        const auto heard = log.heard();
+        EXPECT_EQ(heard.size(), c.failure == StoreFailure::None ? 0u : 1u);
+        if (heard.size() == 1) {
+            EXPECT_EQ(heard[0].first, c.failure);
+            EXPECT_EQ(heard[0].second, store_failure_text(c.failure));
+            EXPECT_FALSE(heard[0].second.empty());
+        }
+        EXPECT_EQ(list.size(), c.restored + 1);
         if (c.keeping) {
+            EXPECT_EQ(test::query_number(file, "PRAGMA application_id"), kStoreApplicationId);
             ResultList again;
-            EXPECT_EQ(restore_from(file, again).rows, 1u);
+            EXPECT_EQ(restore_from(file, again).rows, c.restored + 1);
+        } else {
+            EXPECT_TRUE(test::read_file_bytes(file) == original);
+            for (const char *suffix : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(std::filesystem::exists(file.string() + suffix)) << suffix;
         }
     }
+}
+
+// A read that fails (a bad sector) is not damage: it is said as "cannot open", the file stays
+// where it is, as it is, and the next start that can read it restores the list.
+TEST(StoreFailures, ReadErrorKeepsTheFile)
+{
+    test::failing_reads::register_once();
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    {
+        ResultList list;
+        WorkListStore store(options_for(file));
+        store.attach(list);
+        list.set_observer(&store.observer());
+        for (int i = 0; i < 200; ++i)
+            list.append_row({{0, std::to_string(i)}, {5, std::string(100, 'r')}});
+        ASSERT_TRUE(store.flush());
+        list.set_observer(nullptr);
+    }
+    const std::string original = test::read_file_bytes(file);
+    ASSERT_GT(original.size(), 2 * static_cast<std::size_t>(test::failing_reads::kReadableBytes));
+
+    FailureLog log;
+    StoreOptions options = options_for(file, &log);
+    options.vfs = test::failing_reads::kName;
+    ResultList list;
+    {
+        WorkListStore store(options);
+        EXPECT_EQ(store.restore(list).rows, 0u);
+        EXPECT_FALSE(store.keeping());
+        EXPECT_FALSE(store.moved_aside().has_value());
+    }
+    ASSERT_EQ(log.heard().size(), 1u);
+    EXPECT_EQ(log.heard()[0].first, StoreFailure::CannotOpen);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(test::read_file_bytes(file) == original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1);
+
+    ResultList again;
+    EXPECT_EQ(restore_from(file, again).rows, 200u);
 }
 
 // A second program instance on the same file finds it locked: it says so once, keeps its list
@@ -366,7 +509,6 @@ TEST(StoreFailures, FullDiskIsReportedOnceAndLosesNothingInMemory)
     {
         StoreOptions options = options_for(file, &log);
         options.max_page_count = 64;
-        options.rows_per_batch = 50;
         WorkListStore store(options);
         ASSERT_TRUE(store.keeping());
         store.attach(list);

@@ -44,7 +44,6 @@ TEST(StoreThreads, LookupsFromManyThreadsAreKeptWhileTheListChanges)
         StoreOptions options = options_for(file);
         options.max_delay = std::chrono::milliseconds(100);
         options.idle_gap = std::chrono::milliseconds(5);
-        options.rows_per_batch = 100;
         WorkListStore store(options);
         store.attach(list);
         list.set_observer(&store.observer());
@@ -97,9 +96,9 @@ TEST(StoreThreads, LookupsFromManyThreadsAreKeptWhileTheListChanges)
     EXPECT_EQ(rows_of(restored), expected);
 }
 
-// A big import is read from the list in small batches while rows are deleted, sorted and
-// written: whatever happened between two batches, the file ends as the list.
-TEST(StoreThreads, ImportWrittenInBatchesWhileTheListChanges)
+// A big import is read from the list row by row while rows are deleted, sorted and written:
+// whatever happened meanwhile, the file ends as the list.
+TEST(StoreThreads, ImportWrittenWhileTheListChanges)
 {
     test::TemporaryFolder folder;
     const auto file = folder / "worklist.sqlite3";
@@ -107,7 +106,6 @@ TEST(StoreThreads, ImportWrittenInBatchesWhileTheListChanges)
     {
         ResultList list;
         StoreOptions options = options_for(file);
-        options.rows_per_batch = 16;
         options.idle_gap = std::chrono::milliseconds(1);
         WorkListStore store(options);
         store.attach(list);
