@@ -1,6 +1,9 @@
 #include "marc/iso2709_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 namespace lorvane::marc {
 namespace {
@@ -28,6 +31,29 @@ std::string shown(std::string_view bytes)
             c = '?';
     return text;
 }
+
+// Entries of one kind of directory damage, named once however many there are.
+struct EntryCount {
+    std::size_t count = 0;
+    std::size_t first_entry = 0;
+    std::string_view first_tag;
+
+    void add(std::size_t entry, std::string_view tag)
+    {
+        if (count++ == 0) {
+            first_entry = entry;
+            first_tag = tag;
+        }
+    }
+};
+
+// The parts of the data area given to fields so far (start to end, never overlapping), and the
+// entries that wanted more.
+struct DataAreaUse {
+    std::map<std::size_t, std::size_t> taken;
+    EntryCount inside;   // start inside a field already read
+    EntryCount reaching; // would run on into a field already read
+};
 
 class Reader {
 public:
@@ -118,6 +144,7 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
              " are not read");
     const std::size_t entries = directory.size() / entry_size;
     const std::size_t data_end = end;
+    DataAreaUse use;
     for (std::size_t i = 0; i < entries; ++i) {
         const std::string_view entry = directory.substr(i * entry_size, entry_size);
         const std::string_view tag = entry.substr(0, 3);
@@ -135,21 +162,44 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
             continue;
         }
         const std::size_t from = base + start;
-        std::string_view span;
-        if (length > data_end - from) {
-            // The length is wrong: read up to this field's terminator, as far as the record goes.
-            span = record.substr(from, data_end - from);
-            const std::size_t terminator = span.find(kFieldTerminator);
-            if (terminator != std::string_view::npos)
-                span = span.substr(0, terminator + 1);
+        // Bytes another field already holds are never read again: otherwise a directory whose
+        // entries all point at one large area multiplies it in every output.
+        const auto next = use.taken.upper_bound(from);
+        if (next != use.taken.begin() && std::prev(next)->second > from) {
+            use.inside.add(i + 1, tag);
+            continue;
+        }
+        const std::size_t free_end = next == use.taken.end() ? data_end : next->first;
+        const std::size_t wanted_end = length > data_end - from ? data_end : from + length;
+        const std::size_t limit = std::min(wanted_end, free_end);
+        std::string_view span = record.substr(from, limit - from);
+        // A field ends at its terminator whatever its length says: the scan stops there, so each
+        // byte of the data area is looked at once.
+        const std::size_t terminator = span.find(kFieldTerminator);
+        if (terminator != std::string_view::npos && terminator + 1 < span.size())
+            span = span.substr(0, terminator + 1);
+        if (length > data_end - from)
             note("field " + shown(tag) + " (entry " + std::to_string(i + 1) + ") is " + std::to_string(length) +
                  " bytes from byte " + std::to_string(from) + ", past the end of the record data (byte " +
                  std::to_string(data_end) + "); read up to its terminator");
-        } else {
-            span = record.substr(from, length);
-        }
+        else if (span.size() < limit - from)
+            note("field " + shown(tag) + " (entry " + std::to_string(i + 1) + ") is " + std::to_string(length) +
+                 " bytes from byte " + std::to_string(from) + ", but its field terminator is at byte " +
+                 std::to_string(from + span.size() - 1) + "; read up to it");
+        else if (limit < wanted_end)
+            use.reaching.add(i + 1, tag);
+        if (!span.empty())
+            use.taken.emplace(from, from + span.size());
         add_field(tag, span, i + 1);
     }
+    if (use.inside.count > 0)
+        note(std::to_string(use.inside.count) + " directory entries (the first: entry " +
+             std::to_string(use.inside.first_entry) + ", field " + shown(use.inside.first_tag) +
+             ") start inside a field read before them; they are not read");
+    if (use.reaching.count > 0)
+        note(std::to_string(use.reaching.count) + " fields (the first: field " + shown(use.reaching.first_tag) +
+             ", entry " + std::to_string(use.reaching.first_entry) +
+             ") reach into a field read before them; each is cut where that field begins");
 }
 
 void Reader::add_field(std::string_view tag, std::string_view span, std::size_t entry)
