@@ -48,31 +48,39 @@ std::vector<Text> mnemonic_lines(const Record &record, Charset form)
     const Charset charset = choose_charset(record, detect_flavour(record)).charset;
     std::vector<Text> lines;
     lines.reserve(record.fields.size() + 1);
-    std::string line = "=LDR  ";
-    append_escaped(line, record.leader, Part::Fixed, charset);
-    lines.push_back(convert_text(line, charset, form));
+    Text line;
+    std::string escaped;
+    // Each part is converted on its own: a combining mark that starts a value must not join the
+    // subfield code before it when the text is composed for GBK.
+    const auto add = [&](std::string_view bytes, Part part) {
+        escaped.clear();
+        append_escaped(escaped, bytes, part, charset);
+        line += convert_text(escaped, charset, form);
+    };
+    line = "=LDR  ";
+    add(record.leader, Part::Fixed);
+    lines.push_back(std::move(line));
     for (const Field &field : record.fields) {
-        line.clear();
-        line.push_back('=');
-        append_escaped(line, field.tag, Part::Text, charset);
+        line = "=";
+        add(field.tag, Part::Text);
         line += "  ";
         if (field.control) {
-            append_escaped(line, field.data, Part::Fixed, charset);
+            add(field.data, Part::Fixed);
         } else {
-            append_escaped(line, field.indicators, Part::Indicators, charset);
+            add(field.indicators, Part::Indicators);
             // Text before the first delimiter (damage) is shown as it stands, without a '$'.
             const bool leading_text = !field.data.empty() && field.data.front() != kSubfieldDelimiter;
             bool first = true;
             for (const Subfield &subfield : record.subfields(field)) {
                 if (!(first && leading_text)) {
                     line += '$';
-                    append_escaped(line, std::string_view(&subfield.code, 1), Part::Text, charset);
+                    add(std::string_view(&subfield.code, 1), Part::Text);
                 }
-                append_escaped(line, subfield.value, Part::Text, charset);
+                add(subfield.value, Part::Text);
                 first = false;
             }
         }
-        lines.push_back(convert_text(line, charset, form));
+        lines.push_back(std::move(line));
     }
     return lines;
 }

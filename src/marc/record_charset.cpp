@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "text/composed_gbk.h"
 #include "text/gbk_codec.h"
 
 namespace lorvane::marc {
@@ -58,14 +59,6 @@ void decode_utf8(std::string_view bytes, Emit &&emit)
     }
 }
 
-bool has_non_ascii(std::string_view bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
-}
-
 } // namespace
 
 bool is_valid_utf8(std::string_view bytes)
@@ -106,7 +99,7 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour)
         for (const std::string_view part : {field.indicators, field.data}) {
             decode_utf8(part, [&utf8_errors](char32_t c) { utf8_errors += c == gbk::kReplacement; });
             gbk::decode(part, [&gbk_errors](char32_t c) { gbk_errors += c == gbk::kReplacement; });
-            non_ascii = non_ascii || has_non_ascii(part);
+            non_ascii = non_ascii || !is_ascii(part);
         }
     }
     const bool utf8 = utf8_errors == 0
@@ -132,8 +125,11 @@ Text convert_text(std::string_view raw, Charset from, Charset to)
         decode_utf8(raw, [&out](char32_t c) { gbk::append_utf8(out, c); });
         return out;
     }
-    decode_utf8(raw, [&out](char32_t c) { gbk::append_gbk(out, c); });
-    return out;
+    // Composed before GBK (NFC), so a letter written with combining marks keeps its GBK form.
+    if (is_valid_utf8(raw))
+        return composed_gbk(raw);
+    decode_utf8(raw, [&out](char32_t c) { gbk::append_utf8(out, c); });
+    return composed_gbk(out);
 }
 
 } // namespace lorvane::marc
