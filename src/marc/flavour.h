@@ -1,11 +1,8 @@
 #pragma once
-// Which MARC format a record follows: MARC 21 (020 ISBN, 245 title, 260/264 publication) or
-// UNIMARC, of which CNMARC is a national form (010 ISBN, 200 title, 210/214 publication).
+// Telling MARC 21 from UNIMARC (the Flavour of record.h).
 #include "marc/record.h"
 
 namespace lorvane::marc {
-
-enum class Flavour { Marc21, Unimarc };
 
 // Decided by the title field first (200 without 245: UNIMARC, even with an 008; 245 without
 // 200: MARC 21), then, with neither title field, by an 008 (MARC 21), then by the leader's last

@@ -1,5 +1,8 @@
 #include "marc/iso2709_reader.h"
 
+#include "marc/flavour.h"
+#include "marc/record_charset.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -293,6 +296,11 @@ ParsedRecord parse_record(std::string_view bytes)
 void parse_record(std::string_view bytes, ParsedRecord &into)
 {
     Reader(bytes, into).run();
+    Record &record = into.record;
+    record.flavour = detect_flavour(record);
+    const CharsetChoice choice = choose_charset(record, record.flavour);
+    record.charset = choice.charset;
+    record.declared_utf8 = choice.declared_utf8;
 }
 
 } // namespace lorvane::marc

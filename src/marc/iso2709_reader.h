@@ -14,8 +14,8 @@
 
 namespace lorvane::marc {
 
-// The record at the start of `bytes`. Its end is the length the leader gives when that length
-// ends on a record terminator, else the first record terminator, else the end of `bytes`; bytes
+// The record at the start of `bytes`, with its flavour and character set worked out. Its end is the length the leader
+// gives when that length ends on a record terminator, else the first record terminator, else the end of `bytes`; bytes
 // after it are not read (and noted as a problem).
 ParsedRecord parse_record(std::string_view bytes);
 

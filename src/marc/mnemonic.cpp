@@ -45,7 +45,7 @@ void append_escaped(std::string &line, std::string_view bytes, Part part, Charse
 
 std::vector<Text> mnemonic_lines(const Record &record, Charset form)
 {
-    const Charset charset = choose_charset(record, detect_flavour(record)).charset;
+    const Charset charset = record.charset;
     std::vector<Text> lines;
     lines.reserve(record.fields.size() + 1);
     Text line;

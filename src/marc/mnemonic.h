@@ -15,7 +15,7 @@
 
 namespace lorvane::marc {
 
-// The lines, without line ends, in `form`; the record's character set is detected.
+// The lines, without line ends, in `form`, from the record's character set as the reading found it.
 std::vector<Text> mnemonic_lines(const Record &record, Charset form);
 
 // The lines, each ended with CR LF.

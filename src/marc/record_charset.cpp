@@ -92,19 +92,24 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour)
 {
     CharsetChoice choice;
     choice.declared_utf8 = declares_utf8(record, flavour);
+    // ASCII reads alike in both sets; GBK is counted only when the text is not valid UTF-8.
     std::size_t utf8_errors = 0;
-    std::size_t gbk_errors = 0;
     bool non_ascii = false;
-    for (const Field &field : record.fields) {
-        for (const std::string_view part : {field.indicators, field.data}) {
-            decode_utf8(part, [&utf8_errors](char32_t c) { utf8_errors += c == gbk::kReplacement; });
-            gbk::decode(part, [&gbk_errors](char32_t c) { gbk_errors += c == gbk::kReplacement; });
-            non_ascii = non_ascii || !is_ascii(part);
-        }
+    for (const Field &field : record.fields)
+        for (const std::string_view part : {field.indicators, field.data})
+            if (!is_ascii(part)) {
+                non_ascii = true;
+                decode_utf8(part, [&utf8_errors](char32_t c) { utf8_errors += c == gbk::kReplacement; });
+            }
+    bool utf8 = choice.declared_utf8 || non_ascii;
+    if (utf8_errors > 0) {
+        std::size_t gbk_errors = 0;
+        for (const Field &field : record.fields)
+            for (const std::string_view part : {field.indicators, field.data})
+                if (!is_ascii(part))
+                    gbk::decode(part, [&gbk_errors](char32_t c) { gbk_errors += c == gbk::kReplacement; });
+        utf8 = utf8_errors < gbk_errors || (utf8_errors == gbk_errors && choice.declared_utf8);
     }
-    const bool utf8 = utf8_errors == 0
-                          ? choice.declared_utf8 || non_ascii
-                          : utf8_errors < gbk_errors || (utf8_errors == gbk_errors && choice.declared_utf8);
     choice.charset = utf8 ? Charset::Utf8 : Charset::Gbk;
     return choice;
 }

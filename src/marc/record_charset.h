@@ -9,8 +9,6 @@
 
 namespace lorvane::marc {
 
-enum class Charset { Gbk, Utf8 };
-
 struct CharsetChoice {
     Charset charset = Charset::Gbk;
     bool declared_utf8 = false; // the record says UTF-8 (MARC 21 leader/09 'a', UNIMARC 100 $a/26-29 "50")

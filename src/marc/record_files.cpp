@@ -1,6 +1,5 @@
 #include "marc/record_files.h"
 
-#include "marc/flavour.h"
 #include "marc/iso2709_reader.h"
 #include "marc/mnemonic.h"
 #include "marc/record_charset.h"
@@ -75,7 +74,7 @@ void append_leader(Text &out, std::string_view leader, Charset charset)
 
 void append_record(Text &out, const Record &record)
 {
-    const Charset charset = choose_charset(record, detect_flavour(record)).charset;
+    const Charset charset = record.charset;
     out += "  <record>\n    <leader>";
     append_leader(out, record.leader, charset);
     out += "</leader>\n";

@@ -8,6 +8,7 @@
 #include "hand_record.h"
 #include "marc/flavour.h"
 #include "marc/iso2709_reader.h"
+#include "marc/mnemonic.h"
 #include "marc/summary.h"
 
 namespace lorvane::marc {
@@ -82,6 +83,27 @@ TEST(Flavour, UnimarcRecordWithAn008ShowsTitlePublisherAndPrice)
     EXPECT_EQ(summary.publication, kPublisher + ", 2003");
     EXPECT_EQ(summary.price, "CNY25.00");
     EXPECT_EQ(summary.isbn, "978-7-5000-0000-6");
+}
+
+// The reading works out the flavour and character set once; every output of the record goes by
+// what it found.
+TEST(RecordFacts, TheReadingWorksOutFlavourAndCharsetOnceAndOutputsUseThem)
+{
+    const std::string bytes = hand::build("00000nam a2200000   4500", unimarc_fields(true));
+    ParsedRecord parsed = parse_record(bytes);
+    EXPECT_EQ(parsed.record.flavour, Flavour::Unimarc);
+    EXPECT_EQ(parsed.record.charset, Charset::Gbk);
+    EXPECT_FALSE(parsed.record.declared_utf8);
+    EXPECT_EQ(summarize(parsed.record, Charset::Gbk).title, kTitle + " / An");
+
+    // Outputs do not detect again: told MARC 21 and UTF-8, they read the fields so.
+    parsed.record.flavour = Flavour::Marc21;
+    parsed.record.charset = Charset::Utf8;
+    const Summary summary = summarize(parsed.record, Charset::Utf8);
+    EXPECT_EQ(summary.title, "");
+    EXPECT_EQ(summary.isbn, "");
+    EXPECT_EQ(mnemonic_lines(parsed.record, Charset::Utf8)[4],
+              "=200  1\\$a" + convert_text(kTitle, Charset::Utf8, Charset::Utf8) + "$fAn");
 }
 
 } // namespace
