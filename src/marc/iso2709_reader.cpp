@@ -1,12 +1,12 @@
 #include "marc/iso2709_reader.h"
 
-#include "marc/flavour.h"
-#include "marc/record_charset.h"
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
+
+#include "marc/flavour.h"
+#include "marc/record_charset.h"
 
 namespace lorvane::marc {
 namespace {
@@ -50,10 +50,57 @@ struct EntryCount {
     }
 };
 
-// The parts of the data area given to fields so far (start to end, never overlapping), and the
-// entries that wanted more.
+// The parts of the data area given to fields so far, never overlapping. Fields nearly always
+// come in the order of their data: those spans are appended to a sorted list; the few out of
+// that order go to a map, so a directory in any order costs O(n log n).
+class TakenSpans {
+public:
+    explicit TakenSpans(std::size_t entries) { in_order_.reserve(entries); }
+
+    // Whether byte `at` lies in a taken span; if not, `free_end` is where the next one starts
+    // (`end` when none follows).
+    bool taken(std::size_t at, std::size_t end, std::size_t &free_end) const
+    {
+        free_end = end;
+        if (in_order_.empty() || at >= in_order_.back().second) {
+            if (out_of_order_.empty())
+                return false;
+        } else {
+            const auto next = std::upper_bound(in_order_.begin(), in_order_.end(), at,
+                                               [](std::size_t value, const Span &span) { return value < span.first; });
+            if (next != in_order_.begin() && std::prev(next)->second > at)
+                return true;
+            if (next != in_order_.end())
+                free_end = next->first;
+        }
+        const auto next = out_of_order_.upper_bound(at);
+        if (next != out_of_order_.begin() && std::prev(next)->second > at)
+            return true;
+        if (next != out_of_order_.end())
+            free_end = std::min(free_end, next->first);
+        return false;
+    }
+
+    // Takes [from, to), which must be free.
+    void take(std::size_t from, std::size_t to)
+    {
+        if (in_order_.empty() || from >= in_order_.back().second)
+            in_order_.emplace_back(from, to);
+        else
+            out_of_order_.emplace(from, to);
+    }
+
+private:
+    using Span = std::pair<std::size_t, std::size_t>;
+    std::vector<Span> in_order_;
+    std::map<std::size_t, std::size_t> out_of_order_;
+};
+
+// The entries that wanted bytes another field holds.
 struct DataAreaUse {
-    std::map<std::size_t, std::size_t> taken;
+    explicit DataAreaUse(std::size_t entries) : spans(entries) {}
+
+    TakenSpans spans;
     EntryCount inside;   // start inside a field already read
     EntryCount reaching; // would run on into a field already read
 };
@@ -147,7 +194,7 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
              " are not read");
     const std::size_t entries = directory.size() / entry_size;
     const std::size_t data_end = end;
-    DataAreaUse use;
+    DataAreaUse use(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::string_view entry = directory.substr(i * entry_size, entry_size);
         const std::string_view tag = entry.substr(0, 3);
@@ -167,12 +214,11 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
         const std::size_t from = base + start;
         // Bytes another field already holds are never read again: otherwise a directory whose
         // entries all point at one large area multiplies it in every output.
-        const auto next = use.taken.upper_bound(from);
-        if (next != use.taken.begin() && std::prev(next)->second > from) {
+        std::size_t free_end = data_end;
+        if (use.spans.taken(from, data_end, free_end)) {
             use.inside.add(i + 1, tag);
             continue;
         }
-        const std::size_t free_end = next == use.taken.end() ? data_end : next->first;
         const std::size_t wanted_end = length > data_end - from ? data_end : from + length;
         const std::size_t limit = std::min(wanted_end, free_end);
         std::string_view span = record.substr(from, limit - from);
@@ -192,7 +238,7 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
         else if (limit < wanted_end)
             use.reaching.add(i + 1, tag);
         if (!span.empty())
-            use.taken.emplace(from, from + span.size());
+            use.spans.take(from, from + span.size());
         add_field(tag, span, i + 1);
     }
     if (use.inside.count > 0)

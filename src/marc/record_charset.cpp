@@ -1,5 +1,7 @@
 #include "marc/record_charset.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "text/composed_gbk.h"
@@ -59,6 +61,36 @@ void decode_utf8(std::string_view bytes, Emit &&emit)
     }
 }
 
+// Bytes of `bytes` that are not part of a valid UTF-8 character (each such byte is one U+FFFD
+// when decoded); `non_ascii` is set when any byte is 0x80 or above. Runs of ASCII are stepped
+// over eight bytes at a time: most of a record's text is ASCII, even in UTF-8 records.
+std::size_t invalid_utf8_bytes(std::string_view bytes, bool &non_ascii)
+{
+    std::size_t errors = 0;
+    std::size_t i = 0;
+    const std::size_t size = bytes.size();
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        non_ascii = true;
+        char32_t ignored = 0;
+        const std::size_t length = utf8_length(bytes.substr(i), ignored);
+        errors += length == 0;
+        i += length == 0 ? 1 : length;
+    }
+    return errors;
+}
+
 } // namespace
 
 bool is_valid_utf8(std::string_view bytes)
@@ -95,12 +127,10 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour)
     // ASCII reads alike in both sets; GBK is counted only when the text is not valid UTF-8.
     std::size_t utf8_errors = 0;
     bool non_ascii = false;
-    for (const Field &field : record.fields)
-        for (const std::string_view part : {field.indicators, field.data})
-            if (!is_ascii(part)) {
-                non_ascii = true;
-                decode_utf8(part, [&utf8_errors](char32_t c) { utf8_errors += c == gbk::kReplacement; });
-            }
+    for (const Field &field : record.fields) {
+        utf8_errors += invalid_utf8_bytes(field.indicators, non_ascii);
+        utf8_errors += invalid_utf8_bytes(field.data, non_ascii);
+    }
     bool utf8 = choice.declared_utf8 || non_ascii;
     if (utf8_errors > 0) {
         std::size_t gbk_errors = 0;
