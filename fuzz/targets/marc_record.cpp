@@ -1,10 +1,15 @@
 // The record layer's ISO 2709 reader on one cell's bytes, then everything built on what it read:
-// flavour, character set, summary and mnemonic form in both GBK and UTF-8.
+// flavour, character set, summary, the mnemonic form in both GBK and UTF-8, and the export files
+// (MARCXML, mnemonic text). No output may grow faster than the record: each stays within
+// 32 times the input and 4 KiB.
+#include <vector>
+
 #include "fuzz/fuzz_input.h"
 #include "marc/flavour.h"
 #include "marc/iso2709_reader.h"
 #include "marc/mnemonic.h"
 #include "marc/record_charset.h"
+#include "marc/record_files.h"
 #include "marc/summary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -15,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return part.empty() ||
                (part.data() >= bytes.data() && part.data() + part.size() <= bytes.data() + bytes.size());
     };
+    const std::size_t bound = 32 * size + 4096;
+    const auto bounded = [bound](std::size_t output_size) {
+        lorvane::fuzz::check(output_size <= bound, "an output is at most 32 times the record and 4 KiB");
+    };
 
     const ParsedRecord parsed = parse_record(bytes);
     const Record &record = parsed.record;
@@ -22,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     lorvane::fuzz::check(parsed.problems.size() <= kMaxProblems + 1, "problems are capped");
     lorvane::fuzz::check(!bytes.empty() || parsed.damaged(), "empty input is damaged");
     std::size_t subfields = 0;
+    std::size_t field_bytes = 0;
     for (const Field &field : record.fields) {
         lorvane::fuzz::check(inside(field.tag) && field.tag.size() == 3, "a tag is three bytes of the input");
         lorvane::fuzz::check(inside(field.indicators) && inside(field.data), "a field is a part of the input");
@@ -31,21 +41,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             lorvane::fuzz::check(inside(subfield.value) && subfield.value.data() >= field.data.data(),
                                  "a subfield is a part of its field");
         subfields += field.subfield_count;
+        field_bytes += field.indicators.size() + field.data.size();
     }
     lorvane::fuzz::check(subfields == record.all_subfields.size(), "every subfield belongs to one field");
+    lorvane::fuzz::check(field_bytes <= size, "no byte is read into two fields");
 
     const Summary utf8 = summarize(record, Charset::Utf8);
     for (const std::string &part : {utf8.isbn, utf8.title, utf8.publication, utf8.price})
         lorvane::fuzz::check(is_valid_utf8(part), "the UTF-8 summary is valid UTF-8");
-    summarize(record, Charset::Gbk);
+    bounded(utf8.isbn.size() + utf8.title.size() + utf8.publication.size() + utf8.price.size());
+    const Summary gbk = summarize(record, Charset::Gbk);
+    bounded(gbk.isbn.size() + gbk.title.size() + gbk.publication.size() + gbk.price.size());
     for (const Charset form : {Charset::Utf8, Charset::Gbk}) {
         const std::vector<lorvane::Text> lines = mnemonic_lines(record, form);
         lorvane::fuzz::check(lines.size() == record.fields.size() + 1, "one line per field and the leader");
+        std::size_t text_size = 0;
         for (const lorvane::Text &line : lines) {
             for (const char c : line)
                 lorvane::fuzz::check(static_cast<unsigned char>(c) >= 0x20, "a mnemonic line holds no control byte");
             lorvane::fuzz::check(form == Charset::Gbk || is_valid_utf8(line), "UTF-8 lines are valid UTF-8");
+            text_size += line.size() + 2;
         }
+        // The record view shows the UTF-8 lines and the problems.
+        bounded(text_size + (form == Charset::Utf8 ? parsed.error().size() : 0));
     }
+
+    const std::vector<std::string_view> cells = {bytes};
+    const lorvane::Text xml = marcxml_collection(cells);
+    lorvane::fuzz::check(is_valid_utf8(xml), "MARCXML is valid UTF-8");
+    bounded(xml.size());
+    const lorvane::Text mrk = mnemonic_file(cells);
+    lorvane::fuzz::check(is_valid_utf8(mrk), "the mnemonic file is valid UTF-8");
+    bounded(mrk.size());
     return 0;
 }

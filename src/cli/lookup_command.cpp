@@ -8,7 +8,9 @@
 #include "cli/kept_run.h"
 #include "cli/progress_text.h"
 #include "cli/run_observer.h"
+#include "marc/iso2709_reader.h"
 #include "marc/record_files.h"
+#include "marc/summary.h"
 #include "query/query_engine.h"
 #include "text/encoding.h"
 #include "worklist/commands.h"
@@ -69,10 +71,9 @@ Text report_text(const ResultList &list, const RunObserver &observer)
     return text;
 }
 
-// A cell as a field of the details file: UTF-8, a tab or line break inside it becomes a space.
-std::string details_field(std::string_view gbk)
+// A text as a field of the details file: a tab or line break inside it becomes a space.
+std::string details_field(std::string text)
 {
-    std::string text = gbk_to_utf8(gbk);
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
     return text;
@@ -81,16 +82,27 @@ std::string details_field(std::string_view gbk)
 Text details_text(const ResultList &list, const RunObserver &observer)
 {
     Text text = "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n";
+    marc::ParsedRecord parsed;
     for (const RowId id : list.row_ids()) {
         const std::optional<ResultRow> row = list.row_by_id(id);
         if (!row)
             continue;
-        const auto cell = [&row](int column) { return details_field(row->cells[static_cast<std::size_t>(column)]); };
+        const auto cell = [&row](int column) {
+            return details_field(gbk_to_utf8(row->cells[static_cast<std::size_t>(column)]));
+        };
+        // The bibliographic texts from the record itself: the list's GBK cells lack what GBK cannot
+        // write.
+        std::array<std::string, 3> facts = {cell(column::kTitle), cell(column::kPublication), cell(column::kPrice)};
+        if (const Text &record = row->cells[column::kMarc]; !record.empty()) {
+            marc::parse_record(record, parsed);
+            marc::Summary summary = marc::summarize(parsed.record, marc::Charset::Utf8);
+            facts = {details_field(std::move(summary.title)), details_field(std::move(summary.publication)),
+                     details_field(std::move(summary.price))};
+        }
         const int lx = observer.answered_by(id);
         text += cell(column::kNumber) + '\t' + cell(column::kIsbn) + '\t' + cell(column::kResult) + '\t' +
                 (lx != 0 ? std::to_string(lx) : std::string()) + '\t' + cell(column::kFailure) + '\t' +
-                cell(column::kIsbnNote) + '\t' + cell(column::kTitle) + '\t' + cell(column::kPublication) + '\t' +
-                cell(column::kPrice) + "\r\n";
+                cell(column::kIsbnNote) + '\t' + facts[0] + '\t' + facts[1] + '\t' + facts[2] + "\r\n";
     }
     return text;
 }

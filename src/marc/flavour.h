@@ -1,15 +1,13 @@
 #pragma once
-// Which MARC format a record follows: MARC 21 (020 ISBN, 245 title, 260/264 publication) or
-// UNIMARC, of which CNMARC is a national form (010 ISBN, 200 title, 210/214 publication).
+// Telling MARC 21 from UNIMARC (the Flavour of record.h).
 #include "marc/record.h"
 
 namespace lorvane::marc {
 
-enum class Flavour { Marc21, Unimarc };
-
-// Decided by the title field first (200 without 245: UNIMARC; 245 or 008 without 200: MARC 21),
-// then by the leader's last byte (' ' in UNIMARC, '0' in MARC 21), then by a UNIMARC general
-// processing field (100 $a of 36 bytes starting with a date); MARC 21 when nothing tells.
+// Decided by the title field first (200 without 245: UNIMARC, even with an 008; 245 without
+// 200: MARC 21), then, with neither title field, by an 008 (MARC 21), then by the leader's last
+// byte (' ' in UNIMARC, '0' in MARC 21), then by a UNIMARC general processing field (100 $a of
+// 36 bytes starting with a date); MARC 21 when nothing tells.
 Flavour detect_flavour(const Record &record);
 
 } // namespace lorvane::marc

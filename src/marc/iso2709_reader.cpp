@@ -1,6 +1,12 @@
 #include "marc/iso2709_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
+
+#include "marc/flavour.h"
+#include "marc/record_charset.h"
 
 namespace lorvane::marc {
 namespace {
@@ -28,6 +34,76 @@ std::string shown(std::string_view bytes)
             c = '?';
     return text;
 }
+
+// Entries of one kind of directory damage, named once however many there are.
+struct EntryCount {
+    std::size_t count = 0;
+    std::size_t first_entry = 0;
+    std::string_view first_tag;
+
+    void add(std::size_t entry, std::string_view tag)
+    {
+        if (count++ == 0) {
+            first_entry = entry;
+            first_tag = tag;
+        }
+    }
+};
+
+// The parts of the data area given to fields so far, never overlapping. Fields nearly always
+// come in the order of their data: those spans are appended to a sorted list; the few out of
+// that order go to a map, so a directory in any order costs O(n log n).
+class TakenSpans {
+public:
+    explicit TakenSpans(std::size_t entries) { in_order_.reserve(entries); }
+
+    // Whether byte `at` lies in a taken span; if not, `free_end` is where the next one starts
+    // (`end` when none follows).
+    bool taken(std::size_t at, std::size_t end, std::size_t &free_end) const
+    {
+        free_end = end;
+        if (in_order_.empty() || at >= in_order_.back().second) {
+            if (out_of_order_.empty())
+                return false;
+        } else {
+            const auto next = std::upper_bound(in_order_.begin(), in_order_.end(), at,
+                                               [](std::size_t value, const Span &span) { return value < span.first; });
+            if (next != in_order_.begin() && std::prev(next)->second > at)
+                return true;
+            if (next != in_order_.end())
+                free_end = next->first;
+        }
+        const auto next = out_of_order_.upper_bound(at);
+        if (next != out_of_order_.begin() && std::prev(next)->second > at)
+            return true;
+        if (next != out_of_order_.end())
+            free_end = std::min(free_end, next->first);
+        return false;
+    }
+
+    // Takes [from, to), which must be free.
+    void take(std::size_t from, std::size_t to)
+    {
+        if (in_order_.empty() || from >= in_order_.back().second)
+            in_order_.emplace_back(from, to);
+        else
+            out_of_order_.emplace(from, to);
+    }
+
+private:
+    using Span = std::pair<std::size_t, std::size_t>;
+    std::vector<Span> in_order_;
+    std::map<std::size_t, std::size_t> out_of_order_;
+};
+
+// The entries that wanted bytes another field holds.
+struct DataAreaUse {
+    explicit DataAreaUse(std::size_t entries) : spans(entries) {}
+
+    TakenSpans spans;
+    EntryCount inside;   // start inside a field already read
+    EntryCount reaching; // would run on into a field already read
+};
 
 class Reader {
 public:
@@ -118,6 +194,7 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
              " are not read");
     const std::size_t entries = directory.size() / entry_size;
     const std::size_t data_end = end;
+    DataAreaUse use(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::string_view entry = directory.substr(i * entry_size, entry_size);
         const std::string_view tag = entry.substr(0, 3);
@@ -135,21 +212,43 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
             continue;
         }
         const std::size_t from = base + start;
-        std::string_view span;
-        if (length > data_end - from) {
-            // The length is wrong: read up to this field's terminator, as far as the record goes.
-            span = record.substr(from, data_end - from);
-            const std::size_t terminator = span.find(kFieldTerminator);
-            if (terminator != std::string_view::npos)
-                span = span.substr(0, terminator + 1);
+        // Bytes another field already holds are never read again: otherwise a directory whose
+        // entries all point at one large area multiplies it in every output.
+        std::size_t free_end = data_end;
+        if (use.spans.taken(from, data_end, free_end)) {
+            use.inside.add(i + 1, tag);
+            continue;
+        }
+        const std::size_t wanted_end = length > data_end - from ? data_end : from + length;
+        const std::size_t limit = std::min(wanted_end, free_end);
+        std::string_view span = record.substr(from, limit - from);
+        // A field ends at its terminator whatever its length says: the scan stops there, so each
+        // byte of the data area is looked at once.
+        const std::size_t terminator = span.find(kFieldTerminator);
+        if (terminator != std::string_view::npos && terminator + 1 < span.size())
+            span = span.substr(0, terminator + 1);
+        if (length > data_end - from)
             note("field " + shown(tag) + " (entry " + std::to_string(i + 1) + ") is " + std::to_string(length) +
                  " bytes from byte " + std::to_string(from) + ", past the end of the record data (byte " +
                  std::to_string(data_end) + "); read up to its terminator");
-        } else {
-            span = record.substr(from, length);
-        }
+        else if (span.size() < limit - from)
+            note("field " + shown(tag) + " (entry " + std::to_string(i + 1) + ") is " + std::to_string(length) +
+                 " bytes from byte " + std::to_string(from) + ", but its field terminator is at byte " +
+                 std::to_string(from + span.size() - 1) + "; read up to it");
+        else if (limit < wanted_end)
+            use.reaching.add(i + 1, tag);
+        if (!span.empty())
+            use.spans.take(from, from + span.size());
         add_field(tag, span, i + 1);
     }
+    if (use.inside.count > 0)
+        note(std::to_string(use.inside.count) + " directory entries (the first: entry " +
+             std::to_string(use.inside.first_entry) + ", field " + shown(use.inside.first_tag) +
+             ") start inside a field read before them; they are not read");
+    if (use.reaching.count > 0)
+        note(std::to_string(use.reaching.count) + " fields (the first: field " + shown(use.reaching.first_tag) +
+             ", entry " + std::to_string(use.reaching.first_entry) +
+             ") reach into a field read before them; each is cut where that field begins");
 }
 
 void Reader::add_field(std::string_view tag, std::string_view span, std::size_t entry)
@@ -243,6 +342,11 @@ ParsedRecord parse_record(std::string_view bytes)
 void parse_record(std::string_view bytes, ParsedRecord &into)
 {
     Reader(bytes, into).run();
+    Record &record = into.record;
+    record.flavour = detect_flavour(record);
+    const CharsetChoice choice = choose_charset(record, record.flavour);
+    record.charset = choice.charset;
+    record.declared_utf8 = choice.declared_utf8;
 }
 
 } // namespace lorvane::marc

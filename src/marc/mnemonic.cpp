@@ -2,18 +2,35 @@
 
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace lorvane::marc {
 namespace {
 
-// Escapes work on single bytes: neither a blank, '$' nor a control byte can be the second byte
-// of a GBK character or part of a UTF-8 sequence, so the characters stay whole.
-void append_escaped(std::string &line, std::string_view bytes, bool blank_as_backslash)
+// Where text stands in a line decides what must be escaped there: a blank is written '\\' in the
+// leader, control fields and indicators, so a backslash there is "{bsol}"; a '$' would start a
+// subfield in a data field's text and ends the indicators, so it is "{dollar}" in both. A '{'
+// starts every escape, so it is "{lcub}" everywhere, and a control byte is "{XX}" (hex).
+enum class Part { Fixed, Indicators, Text };
+
+// Escapes act on whole characters of the record's character set: a GBK character whose second
+// byte is '\\' or '{' is copied as it stands. Blanks, '$' and control bytes are never part of
+// a GBK or UTF-8 multibyte character.
+void append_escaped(std::string &line, std::string_view bytes, Part part, Charset charset)
 {
-    for (const char c : bytes) {
-        if (c == ' ' && blank_as_backslash) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (charset == Charset::Gbk && gbk_char_length(bytes, i) == 2) {
+            line.append(bytes, i, 2);
+            ++i;
+        } else if (c == ' ' && part != Part::Text) {
             line += '\\';
-        } else if (c == '$' && !blank_as_backslash) {
+        } else if (c == '\\' && part != Part::Text) {
+            line += "{bsol}";
+        } else if (c == '$' && part != Part::Fixed) {
             line += "{dollar}";
+        } else if (c == '{') {
+            line += "{lcub}";
         } else if (static_cast<unsigned char>(c) < 0x20) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "{%02X}", static_cast<unsigned>(static_cast<unsigned char>(c)));
@@ -28,34 +45,42 @@ void append_escaped(std::string &line, std::string_view bytes, bool blank_as_bac
 
 std::vector<Text> mnemonic_lines(const Record &record, Charset form)
 {
-    const Charset charset = choose_charset(record, detect_flavour(record)).charset;
+    const Charset charset = record.charset;
     std::vector<Text> lines;
     lines.reserve(record.fields.size() + 1);
-    std::string line = "=LDR  ";
-    append_escaped(line, record.leader, true);
-    lines.push_back(convert_text(line, charset, form));
+    Text line;
+    std::string escaped;
+    // Each part is converted on its own: a combining mark that starts a value must not join the
+    // subfield code before it when the text is composed for GBK.
+    const auto add = [&](std::string_view bytes, Part part) {
+        escaped.clear();
+        append_escaped(escaped, bytes, part, charset);
+        line += convert_text(escaped, charset, form);
+    };
+    line = "=LDR  ";
+    add(record.leader, Part::Fixed);
+    lines.push_back(std::move(line));
     for (const Field &field : record.fields) {
-        line.clear();
-        line.push_back('=');
-        append_escaped(line, field.tag, false);
+        line = "=";
+        add(field.tag, Part::Text);
         line += "  ";
         if (field.control) {
-            append_escaped(line, field.data, true);
+            add(field.data, Part::Fixed);
         } else {
-            append_escaped(line, field.indicators, true);
+            add(field.indicators, Part::Indicators);
             // Text before the first delimiter (damage) is shown as it stands, without a '$'.
             const bool leading_text = !field.data.empty() && field.data.front() != kSubfieldDelimiter;
             bool first = true;
             for (const Subfield &subfield : record.subfields(field)) {
                 if (!(first && leading_text)) {
                     line += '$';
-                    append_escaped(line, std::string_view(&subfield.code, 1), false);
+                    add(std::string_view(&subfield.code, 1), Part::Text);
                 }
-                append_escaped(line, subfield.value, false);
+                add(subfield.value, Part::Text);
                 first = false;
             }
         }
-        lines.push_back(convert_text(line, charset, form));
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -2,8 +2,11 @@
 // The mnemonic line form of a record (MarcEdit's .mrk convention): "=LDR  " and the leader,
 // then one line per field, "=TAG  " and the data. Data fields show their indicators and each
 // subfield as '$' + code + value ("=200  1\$a...$f..."); a blank in the leader, a control field
-// or an indicator is written '\'. A '$' inside a data field's text becomes "{dollar}", and a
-// control byte (below 0x20, as left by damage) "{XX}" in hex, so every line stays one line.
+// or an indicator is written '\'. The form reads back unambiguously: a backslash where '\'
+// means a blank is "{bsol}"; a '$' in an indicator, a subfield code or a data field's text is
+// "{dollar}"; every '{' is "{lcub}"; a control byte (below 0x20, as left by damage) is "{XX}" in
+// hex, so every line stays one line. A GBK character whose second byte is '\' or '{' is never
+// split.
 #include <vector>
 
 #include "marc/record.h"
@@ -12,7 +15,7 @@
 
 namespace lorvane::marc {
 
-// The lines, without line ends, in `form`; the record's character set is detected.
+// The lines, without line ends, in `form`, from the record's character set as the reading found it.
 std::vector<Text> mnemonic_lines(const Record &record, Charset form);
 
 // The lines, each ended with CR LF.

@@ -11,8 +11,15 @@ std::span<const Subfield> Record::subfields(const Field &field) const
 
 const Field *Record::find(std::string_view tag) const
 {
+    // Tags are three bytes: compared byte by byte, without a library call per field.
+    if (tag.size() != 3) {
+        for (const Field &field : fields)
+            if (field.tag == tag)
+                return &field;
+        return nullptr;
+    }
     for (const Field &field : fields)
-        if (field.tag == tag)
+        if (field.tag.size() == 3 && field.tag[0] == tag[0] && field.tag[1] == tag[1] && field.tag[2] == tag[2])
             return &field;
     return nullptr;
 }

@@ -15,6 +15,13 @@ inline constexpr char kFieldTerminator = '\x1E';
 inline constexpr char kRecordTerminator = '\x1D';
 inline constexpr std::size_t kLeaderSize = 24;
 
+// Which MARC format a record follows: MARC 21 (020 ISBN, 245 title, 260/264 publication) or
+// UNIMARC, of which CNMARC is a national form (010 ISBN, 200 title, 210/214 publication).
+enum class Flavour { Marc21, Unimarc };
+
+// The character set of a record's texts.
+enum class Charset { Gbk, Utf8 };
+
 struct Subfield {
     char code;              // '\0' for text that stands before the first delimiter of a field
     std::string_view value; // up to the next delimiter
@@ -33,6 +40,11 @@ struct Record {
     std::string_view leader; // 24 bytes, fewer only when the record is cut inside its leader
     std::vector<Field> fields;
     std::vector<Subfield> all_subfields; // of every data field, in order
+    // Worked out once by the reading (detect_flavour, choose_charset); every output of the
+    // record goes by them.
+    Flavour flavour = Flavour::Marc21;
+    Charset charset = Charset::Gbk;
+    bool declared_utf8 = false; // MARC 21 leader/09 'a', UNIMARC 100 $a/26-29 "50"
 
     std::span<const Subfield> subfields(const Field &field) const;
     // The first field with `tag`, or nullptr.

@@ -1,7 +1,10 @@
 #include "marc/record_charset.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
+#include "text/composed_gbk.h"
 #include "text/gbk_codec.h"
 
 namespace lorvane::marc {
@@ -58,12 +61,34 @@ void decode_utf8(std::string_view bytes, Emit &&emit)
     }
 }
 
-bool has_non_ascii(std::string_view bytes)
+// Bytes of `bytes` that are not part of a valid UTF-8 character (each such byte is one U+FFFD
+// when decoded); `non_ascii` is set when any byte is 0x80 or above. Runs of ASCII are stepped
+// over eight bytes at a time: most of a record's text is ASCII, even in UTF-8 records.
+std::size_t invalid_utf8_bytes(std::string_view bytes, bool &non_ascii)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+    std::size_t errors = 0;
+    std::size_t i = 0;
+    const std::size_t size = bytes.size();
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        non_ascii = true;
+        char32_t ignored = 0;
+        const std::size_t length = utf8_length(bytes.substr(i), ignored);
+        errors += length == 0;
+        i += length == 0 ? 1 : length;
+    }
+    return errors;
 }
 
 } // namespace
@@ -99,19 +124,22 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour)
 {
     CharsetChoice choice;
     choice.declared_utf8 = declares_utf8(record, flavour);
+    // ASCII reads alike in both sets; GBK is counted only when the text is not valid UTF-8.
     std::size_t utf8_errors = 0;
-    std::size_t gbk_errors = 0;
     bool non_ascii = false;
     for (const Field &field : record.fields) {
-        for (const std::string_view part : {field.indicators, field.data}) {
-            decode_utf8(part, [&utf8_errors](char32_t c) { utf8_errors += c == gbk::kReplacement; });
-            gbk::decode(part, [&gbk_errors](char32_t c) { gbk_errors += c == gbk::kReplacement; });
-            non_ascii = non_ascii || has_non_ascii(part);
-        }
+        utf8_errors += invalid_utf8_bytes(field.indicators, non_ascii);
+        utf8_errors += invalid_utf8_bytes(field.data, non_ascii);
     }
-    const bool utf8 = utf8_errors == 0
-                          ? choice.declared_utf8 || non_ascii
-                          : utf8_errors < gbk_errors || (utf8_errors == gbk_errors && choice.declared_utf8);
+    bool utf8 = choice.declared_utf8 || non_ascii;
+    if (utf8_errors > 0) {
+        std::size_t gbk_errors = 0;
+        for (const Field &field : record.fields)
+            for (const std::string_view part : {field.indicators, field.data})
+                if (!is_ascii(part))
+                    gbk::decode(part, [&gbk_errors](char32_t c) { gbk_errors += c == gbk::kReplacement; });
+        utf8 = utf8_errors < gbk_errors || (utf8_errors == gbk_errors && choice.declared_utf8);
+    }
     choice.charset = utf8 ? Charset::Utf8 : Charset::Gbk;
     return choice;
 }
@@ -132,8 +160,11 @@ Text convert_text(std::string_view raw, Charset from, Charset to)
         decode_utf8(raw, [&out](char32_t c) { gbk::append_utf8(out, c); });
         return out;
     }
-    decode_utf8(raw, [&out](char32_t c) { gbk::append_gbk(out, c); });
-    return out;
+    // Composed before GBK (NFC), so a letter written with combining marks keeps its GBK form.
+    if (is_valid_utf8(raw))
+        return composed_gbk(raw);
+    decode_utf8(raw, [&out](char32_t c) { gbk::append_utf8(out, c); });
+    return composed_gbk(out);
 }
 
 } // namespace lorvane::marc

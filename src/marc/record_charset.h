@@ -9,8 +9,6 @@
 
 namespace lorvane::marc {
 
-enum class Charset { Gbk, Utf8 };
-
 struct CharsetChoice {
     Charset charset = Charset::Gbk;
     bool declared_utf8 = false; // the record says UTF-8 (MARC 21 leader/09 'a', UNIMARC 100 $a/26-29 "50")
@@ -32,8 +30,9 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour);
 bool is_valid_utf8(std::string_view bytes);
 
 // `raw` (in `from`) as text in `to`. Bytes invalid in `from` become U+FFFD in UTF-8 (one per bad
-// UTF-8 byte; see gbk::decode for GBK) and '?' in GBK; a character GBK lacks becomes '?'. GBK to
-// GBK and valid UTF-8 to UTF-8 return the bytes unchanged. Zero bytes are kept.
+// UTF-8 byte; see gbk::decode for GBK) and '?' in GBK. UTF-8 to GBK composes the text first
+// (NFC), so "e" and U+0301 become GBK's é; a character GBK lacks even then is '?'. GBK to GBK and valid
+// UTF-8 to UTF-8 return the bytes unchanged. Zero bytes are kept.
 Text convert_text(std::string_view raw, Charset from, Charset to);
 
 } // namespace lorvane::marc

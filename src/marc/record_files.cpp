@@ -1,6 +1,5 @@
 #include "marc/record_files.h"
 
-#include "marc/flavour.h"
 #include "marc/iso2709_reader.h"
 #include "marc/mnemonic.h"
 #include "marc/record_charset.h"
@@ -8,10 +7,21 @@
 namespace lorvane::marc {
 namespace {
 
-// `raw` (in `charset`) as XML character data or attribute text, in UTF-8.
-void append_xml(Text &out, std::string_view raw, Charset charset)
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD"; // U+FFFD
+
+enum class XmlPlace { Text, Attribute };
+
+// `raw` (in `charset`) as XML character data or attribute text, in UTF-8. The conversion leaves
+// valid UTF-8 (no surrogates); of that, XML 1.0 cannot hold the C0 controls other than tab, line
+// feed and carriage return, nor U+FFFE and U+FFFF: they become U+FFFD. The white space a reader
+// would normalise (a carriage return in text; tab, line feed and carriage return in an
+// attribute) is written as a character reference, so it reads back as it was.
+void append_xml(Text &out, std::string_view raw, Charset charset, XmlPlace place = XmlPlace::Text)
 {
-    for (const char c : convert_text(raw, charset, Charset::Utf8)) {
+    const Text utf8 = convert_text(raw, charset, Charset::Utf8);
+    const std::size_t size = utf8.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = utf8[i];
         switch (c) {
         case '&':
             out += "&amp;";
@@ -26,44 +36,69 @@ void append_xml(Text &out, std::string_view raw, Charset charset)
             out += "&quot;";
             break;
         case '\t':
+            out += place == XmlPlace::Attribute ? "&#9;" : "\t";
+            break;
         case '\n':
+            out += place == XmlPlace::Attribute ? "&#10;" : "\n";
+            break;
         case '\r':
-            out += c;
+            out += "&#13;";
+            break;
+        case '\xEF':
+            // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+            if (i + 2 < size && utf8[i + 1] == '\xBF' && (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
+                out += kReplacementUtf8;
+                i += 2;
+            } else {
+                out += c;
+            }
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
-                out += "\xEF\xBF\xBD"; // U+FFFD: XML 1.0 has no way to write these
+                out += kReplacementUtf8;
             else
                 out += c;
         }
     }
 }
 
+// The leader as the file holds it: the text is UTF-8 there whatever the record's own character
+// set, and position 9 says so ('a'), so that no reader decodes it as MARC-8.
+void append_leader(Text &out, std::string_view leader, Charset charset)
+{
+    std::string written(leader);
+    if (written.size() > 9)
+        written[9] = 'a';
+    append_xml(out, written, charset);
+}
+
 void append_record(Text &out, const Record &record)
 {
-    const Charset charset = choose_charset(record, detect_flavour(record)).charset;
+    const Charset charset = record.charset;
     out += "  <record>\n    <leader>";
-    append_xml(out, record.leader, charset);
+    append_leader(out, record.leader, charset);
     out += "</leader>\n";
     for (const Field &field : record.fields) {
         if (field.control) {
             out += "    <controlfield tag=\"";
-            append_xml(out, field.tag, charset);
+            append_xml(out, field.tag, charset, XmlPlace::Attribute);
             out += "\">";
             append_xml(out, field.data, charset);
             out += "</controlfield>\n";
             continue;
         }
         out += "    <datafield tag=\"";
-        append_xml(out, field.tag, charset);
+        append_xml(out, field.tag, charset, XmlPlace::Attribute);
         for (std::size_t i = 0; i < 2; ++i) {
             out += i == 0 ? "\" ind1=\"" : "\" ind2=\"";
-            append_xml(out, i < field.indicators.size() ? field.indicators.substr(i, 1) : " ", charset);
+            append_xml(out, i < field.indicators.size() ? field.indicators.substr(i, 1) : " ", charset,
+                       XmlPlace::Attribute);
         }
         out += "\">\n";
         for (const Subfield &subfield : record.subfields(field)) {
             out += "      <subfield code=\"";
-            append_xml(out, std::string_view(subfield.code == '\0' ? " " : &subfield.code, 1), charset);
+            append_xml(out, std::string_view(subfield.code == '\0' ? " " : &subfield.code, 1), charset,
+                       XmlPlace::Attribute);
             out += "\">";
             append_xml(out, subfield.value, charset);
             out += "</subfield>\n";

@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-#include "marc/flavour.h"
-
 namespace lorvane::marc {
 namespace {
 
@@ -102,9 +100,8 @@ RawSummary marc21_summary(const Record &record)
 
 Summary summarize(const Record &record, Charset form)
 {
-    const Flavour flavour = detect_flavour(record);
-    const Charset charset = choose_charset(record, flavour).charset;
-    const RawSummary raw = flavour == Flavour::Unimarc ? unimarc_summary(record) : marc21_summary(record);
+    const Charset charset = record.charset;
+    const RawSummary raw = record.flavour == Flavour::Unimarc ? unimarc_summary(record) : marc21_summary(record);
     return {convert_text(raw.isbn, charset, form), convert_text(raw.title, charset, form),
             convert_text(raw.publication, charset, form), convert_text(raw.price, charset, form)};
 }

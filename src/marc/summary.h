@@ -14,8 +14,8 @@ struct Summary {
     Text price;       // UNIMARC 010 $d, MARC 21 020 $c (likewise)
 };
 
-// The summary of `record` in `form` (GBK for the list, UTF-8 for files), its flavour and
-// character set detected. A part the record lacks is empty.
+// The summary of `record` in `form` (GBK for the list, UTF-8 for files), by the flavour and
+// character set the reading found. A part the record lacks is empty.
 // UNIMARC: title 200 $a (repeated: " ; ") + " : " $e + " / " $f; publication 210 $c + ", " $d
 // (214 when there is no 210). MARC 21: title 245 $a + " : " $b + " / " $c; publication 264 with
 // second indicator 1, else 260, $b + ", " $c. The ISBD punctuation MARC 21 keeps at the end of

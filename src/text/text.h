@@ -57,6 +57,15 @@ constexpr std::string_view up_to_first_zero(std::string_view bytes)
     return bytes.substr(0, bytes.find('\0'));
 }
 
+// True when every byte is below 0x80 (the same text in GBK and UTF-8).
+constexpr bool is_ascii(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // ASCII letters in lower case; every other byte as it is.
 constexpr char ascii_lower(char c)
 {

@@ -126,6 +126,26 @@ TEST_F(CliDetails, WritesTheHitRecordsAsMarcxmlAndMnemonicTextAndADetailsLinePer
     EXPECT_EQ(read("report.txt").substr(0, 2 + hit1.size() + 7), "1\t" + hit1 + "\t\xC3\xFC\xD6\xD0\t1");
 }
 
+// The details are UTF-8: title, publisher and price come from the record itself, so characters
+// the list's GBK cannot hold ('Ã', '¼' of these mis-encoded records) are there as written.
+TEST_F(CliDetails, TextsOfTheDetailsComeFromTheRecordNotFromTheGbkList)
+{
+    const std::filesystem::path unimarc = test::shared_data("marc/qa-catalogue_unimarc_short.bnr.1993.mrc");
+    if (!std::filesystem::exists(unimarc))
+        GTEST_SKIP() << "shared MARC samples not found (set LORVANE_SHARED_DATA to the folder that holds marc/)";
+    service::ServiceOptions options;
+    options.catalogue_files = {{1, unimarc}};
+    test::RunningService service(std::move(options));
+    write_input({"975-19-0787-X"});
+    const auto result = lookup(service.base_url(), {"--details", "details.tsv"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read("details.tsv"), "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n"
+                                   "1\t975-19-0787-X\t命中\t1\t\t\t"
+                                   "3 numarali m\xC3\x83\xC2\xBChimme defteri (966-968) - (1558-1560) : "
+                                   "T\xC3\x83\xC2\xAEpk\xC3\x83\xC2\xAE"
+                                   "bas\xC3\x83\xC2\xAEm\t[s. n.], 1993\t[50000] lei\r\n");
+}
+
 TEST_F(CliDetails, NamesTheFailureOfEachLookupThatStillFailed)
 {
     service::ServiceOptions options;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "hand_record.h"
 #include "marc/flavour.h"
 #include "marc/iso2709_reader.h"
 #include "marc/mnemonic.h"
@@ -18,29 +19,8 @@
 namespace lorvane::marc {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-// A record laid out by hand: 24-byte leader (length and base address filled in), 12-byte
-// directory entries, each field's data followed by its terminator.
-std::string build(std::string leader, const Fields &fields)
-{
-    std::string directory;
-    std::string data;
-    for (const auto &[tag, content] : fields) {
-        char entry[16];
-        std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), content.size() + 1, data.size());
-        directory += entry;
-        data += content + "\x1E";
-    }
-    const std::size_t base = 24 + directory.size() + 1;
-    const std::size_t length = base + data.size() + 1;
-    char number[8];
-    std::snprintf(number, sizeof number, "%05zu", length);
-    leader.replace(0, 5, number);
-    std::snprintf(number, sizeof number, "%05zu", base);
-    leader.replace(12, 5, number);
-    return leader + directory + "\x1E" + data + "\x1D";
-}
+using hand::build;
+using hand::Fields;
 
 const std::string kZhongGuo = "\xD6\xD0\xB9\xFA";          // 中国
 const std::string kZhangSan = "\xD5\xC5\xC8\xFD";          // 张三

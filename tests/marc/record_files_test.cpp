@@ -59,7 +59,7 @@ TEST_F(RecordFiles, MarcxmlCollectionOfTwoRecordsWhole)
                                  "<collection xmlns=\"http://www.loc.gov/MARC21/slim\">\n"
                                  "  <record>\n"
                                  "    <leader>" +
-                                 unimarc_.substr(0, 24) +
+                                 unimarc_.substr(0, 9) + "a" + unimarc_.substr(10, 14) +
                                  "</leader>\n"
                                  "    <controlfield tag=\"001\">LV0000001</controlfield>\n"
                                  "    <datafield tag=\"010\" ind1=\" \" ind2=\" \">\n"
