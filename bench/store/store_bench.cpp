@@ -13,7 +13,6 @@
 
 #include "bench_service.h"
 #include "query/query_engine.h"
-#include "query/thread_priority.h"
 #include "service/demo_data.h"
 #include "store/work_list_store.h"
 #include "support/figure.h"
@@ -40,7 +39,6 @@ StoreOptions options_for(const std::filesystem::path &file)
 {
     StoreOptions options;
     options.file = file;
-    options.writer_start = [] { lower_this_thread_priority(kStoreWriterPrioritySteps); };
     options.on_failure = [](StoreFailure failure, const Text &) {
         std::fprintf(stderr, "store failure: %s\n", std::string(store_failure_name(failure)).c_str());
     };

@@ -1,7 +1,6 @@
 #include "app/kept_work_list.h"
 
 #include "app/result_list_model.h"
-#include "query/thread_priority.h"
 #include "store/store_paths.h"
 #include "store/work_list_store.h"
 #include "worklist/fan_out_observer.h"
@@ -13,7 +12,6 @@ KeptWorkList::KeptWorkList(const std::filesystem::path &file, QObject *parent) :
 {
     StoreOptions options;
     options.file = file;
-    options.writer_start = [] { lower_this_thread_priority(kStoreWriterPrioritySteps); };
     // Called on the opening thread or the writer's: the text goes to the GUI thread by the event
     // loop, so that a failure met while opening reaches a window connected afterwards.
     options.on_failure = [this](StoreFailure failure, const Text &) {

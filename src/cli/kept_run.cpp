@@ -1,6 +1,5 @@
 #include "cli/kept_run.h"
 
-#include "query/thread_priority.h"
 #include "text/encoding.h"
 #include "worklist/import.h"
 #include "worklist/row_types.h"
@@ -28,7 +27,6 @@ KeptRun::KeptRun(const std::filesystem::path &path, std::FILE *err) : err_(err)
 {
     StoreOptions options;
     options.file = path;
-    options.writer_start = [] { lower_this_thread_priority(kStoreWriterPrioritySteps); };
     const std::string shown = path.string();
     options.on_failure = [err, shown](StoreFailure failure, const Text &reason) {
         const char *what = failure == StoreFailure::NotOurs ? "--store is refused:" : "the list is not kept in";

@@ -10,8 +10,5 @@ using platform::lower_this_thread_priority;
 
 // How far lookup threads are lowered.
 inline constexpr int kLookupPrioritySteps = 10;
-// How far the kept list's writer is lowered: below the lookups, whose results it only copies
-// to disk, and which must never wait for it.
-inline constexpr int kStoreWriterPrioritySteps = 15;
 
 } // namespace lorvane

@@ -34,6 +34,15 @@ StoreFailure classify(int code)
     }
 }
 
+// The kept rows with their marks: in the keys' order while the file holds no places.
+constexpr const char *kRestoreInKeyOrder =
+    "SELECT r.key, m.key IS NOT NULL, r.c0, r.c1, r.c2, r.c3, r.c4, r.c5, r.c6, r.c7, r.c8, r.c9, r.c10, r.c11,"
+    " r.c12, r.c13, r.c14, r.c15, r.c16, r.c17, r.lx FROM rows r LEFT JOIN marks m ON m.key = r.key ORDER BY r.key";
+constexpr const char *kRestoreInPlaceOrder =
+    "SELECT r.key, m.key IS NOT NULL, r.c0, r.c1, r.c2, r.c3, r.c4, r.c5, r.c6, r.c7, r.c8, r.c9, r.c10, r.c11,"
+    " r.c12, r.c13, r.c14, r.c15, r.c16, r.c17, r.lx FROM places p JOIN rows r ON r.key = p.key"
+    " LEFT JOIN marks m ON m.key = r.key ORDER BY p.pos";
+
 std::optional<std::int64_t> to_integer(std::string_view bytes)
 {
     std::int64_t value = 0;
@@ -130,6 +139,7 @@ StoreFailure WorkListStore::open_file()
         migrate_store_schema(*db_);
         key_base_ = db_->scalar("SELECT coalesce(max(key), -1) + 1 FROM rows");
         next_pos_ = db_->scalar("SELECT coalesce(max(pos), -1) + 1 FROM places");
+        in_key_order_ = next_pos_ == 0;
     } catch (const sqlite::Error &error) {
         db_.reset();
         return classify(error.code());
@@ -222,9 +232,9 @@ RestoredList WorkListStore::restore(ResultList &list)
     if (!db_ || list_ || restored_ || !list.empty())
         return result;
     try {
-        sqlite::Statement rows(*db_, "SELECT p.key, p.checked, r.c0, r.c1, r.c2, r.c3, r.c4, r.c5, r.c6, r.c7, r.c8,"
-                                     " r.c9, r.c10, r.c11, r.c12, r.c13, r.c14, r.c15, r.c16, r.c17, r.lx"
-                                     " FROM places p JOIN rows r ON r.key = p.key ORDER BY p.pos");
+        // Without places the keys give the order; otherwise every row has its place.
+        in_key_order_ = db_->scalar("SELECT NOT EXISTS(SELECT 1 FROM places)") != 0;
+        sqlite::Statement rows(*db_, in_key_order_ ? kRestoreInKeyOrder : kRestoreInPlaceOrder);
         std::array<CellWrite, kColumnCount> writes;
         while (rows.step()) {
             std::size_t count = 0;

@@ -19,21 +19,29 @@ constexpr std::array<const char *, kStoreSchemaVersion> kSteps = {
     "CREATE TABLE facts(name TEXT PRIMARY KEY, value BLOB);",
     // 1 -> 2: the catalogue that answered each row
     "ALTER TABLE rows ADD COLUMN lx INTEGER;",
+    // 2 -> 3: the marks in a table of their own, so that rows in the keys' order need no place
+    "CREATE TABLE marks(key INTEGER PRIMARY KEY);"
+    "INSERT INTO marks SELECT key FROM places WHERE checked <> 0;"
+    "ALTER TABLE places DROP COLUMN checked;",
 };
 
 // What each version's tables hold (kExpected[n - 1] for version n); preparing these fails on any
 // other shape, so a file is checked against its own version before a step changes it.
-constexpr std::array<std::array<const char *, 3>, kStoreSchemaVersion> kExpected = {{
+constexpr std::array<std::array<const char *, 4>, kStoreSchemaVersion> kExpected = {{
     {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17 FROM rows",
-     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts"},
+     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts", nullptr},
     {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17, lx FROM rows",
-     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts"},
+     "SELECT key, pos, checked FROM places", "SELECT name, value FROM facts", nullptr},
+    {"SELECT key, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17, lx FROM rows",
+     "SELECT key, pos FROM places", "SELECT name, value FROM facts", "SELECT key FROM marks"},
 }};
 
 // Throws SQLITE_CORRUPT when the tables do not fit `version` (1 or more).
 void check_tables(sqlite::Database &db, std::int64_t version)
 {
     for (const char *query : kExpected[static_cast<std::size_t>(version - 1)]) {
+        if (!query)
+            continue;
         try {
             sqlite::Statement check(db, query);
         } catch (const sqlite::Error &error) {

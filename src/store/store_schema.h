@@ -19,7 +19,7 @@
 
 namespace lorvane {
 
-inline constexpr int kStoreSchemaVersion = 2;
+inline constexpr int kStoreSchemaVersion = 3;
 inline constexpr std::int32_t kStoreApplicationId = 0x4C6F7276; // "Lorv"
 
 enum class SchemaState {

@@ -25,6 +25,9 @@ std::vector<RowId> sorted(std::vector<RowId> ids)
     return ids;
 }
 
+// Rows read from the list under one lock: short enough not to hold up the lookups.
+constexpr std::size_t kReadBatch = 1024;
+
 bool holds(const std::vector<RowId> &sorted_ids, RowId id)
 {
     return std::binary_search(sorted_ids.begin(), sorted_ids.end(), id);
@@ -48,8 +51,6 @@ void bind_cells(sqlite::Statement &statement, std::int64_t key, const ResultRow 
 
 void WorkListStore::run_writer()
 {
-    if (options_.writer_start)
-        options_.writer_start();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || has_pending_ || flush_wanted_ > flush_done_; });
@@ -131,13 +132,14 @@ void WorkListStore::write_round(Pending &work)
 
 void WorkListStore::wipe()
 {
-    db_->exec("DELETE FROM rows; DELETE FROM places");
+    db_->exec("DELETE FROM rows; DELETE FROM places; DELETE FROM marks");
     mirror_.clear();
     checked_.clear();
     restored_keys_.clear();
     unplaced_answers_.clear();
     key_base_ = 0;
     next_pos_ = 0;
+    in_key_order_ = true;
 }
 
 std::int64_t WorkListStore::key_of(RowId id) const
@@ -169,11 +171,12 @@ void WorkListStore::write_shape()
     if (!gone.empty()) {
         sqlite::Statement drop_row(*db_, "DELETE FROM rows WHERE key = ?1");
         sqlite::Statement drop_place(*db_, "DELETE FROM places WHERE key = ?1");
+        sqlite::Statement drop_mark(*db_, "DELETE FROM marks WHERE key = ?1");
         for (const RowId id : gone) {
-            drop_row.bind(1, key_of(id));
-            drop_row.run();
-            drop_place.bind(1, key_of(id));
-            drop_place.run();
+            for (sqlite::Statement *drop : {&drop_row, &drop_place, &drop_mark}) {
+                drop->bind(1, key_of(id));
+                drop->run();
+            }
         }
         checked_ = minus(checked_, gone);
     }
@@ -199,8 +202,8 @@ void WorkListStore::write_shape()
     insert_rows(added);
     if (same_order && added_at_end)
         return;
-    // A sort (or rows added between others): every place is written again, in the list's
-    // order, leaving out rows that vanished before they could be read.
+    // A sort (or rows added between others): the file's order is written again, leaving out
+    // rows that vanished before they could be read.
     const std::vector<RowId> in_file = sorted(mirror_);
     std::vector<RowId> order;
     order.reserve(in_file.size());
@@ -208,14 +211,32 @@ void WorkListStore::write_shape()
         if (holds(in_file, id))
             order.push_back(id);
     }
-    sqlite::Statement place(*db_, "UPDATE places SET pos = ?2 WHERE key = ?1");
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        place.bind(1, key_of(order[i]));
-        place.bind(2, static_cast<std::int64_t>(i));
+    mirror_ = std::move(order);
+    write_places();
+}
+
+bool WorkListStore::keys_ascend(std::span<const RowId> ids) const
+{
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        if (key_of(ids[i - 1]) >= key_of(ids[i]))
+            return false;
+    }
+    return true;
+}
+
+void WorkListStore::write_places()
+{
+    db_->exec("DELETE FROM places");
+    next_pos_ = 0;
+    in_key_order_ = keys_ascend(mirror_);
+    if (in_key_order_)
+        return; // no place is needed while the keys give the order
+    sqlite::Statement place(*db_, "INSERT INTO places VALUES(?1, ?2)");
+    for (const RowId id : mirror_) {
+        place.bind(1, key_of(id));
+        place.bind(2, next_pos_++);
         place.run();
     }
-    mirror_ = std::move(order);
-    next_pos_ = static_cast<std::int64_t>(mirror_.size());
 }
 
 void WorkListStore::insert_rows(std::span<const RowId> ids)
@@ -223,34 +244,47 @@ void WorkListStore::insert_rows(std::span<const RowId> ids)
     if (ids.empty())
         return;
     sqlite::Statement cells(*db_, kInsertCells);
-    sqlite::Statement place(*db_, "INSERT OR REPLACE INTO places VALUES(?1, ?2, ?3)");
+    sqlite::Statement place(*db_, "INSERT OR REPLACE INTO places VALUES(?1, ?2)");
+    sqlite::Statement mark(*db_, "INSERT OR REPLACE INTO marks VALUES(?1)");
+    const std::size_t first_new = mirror_.size();
     std::vector<RowId> read;
     std::vector<RowId> now_checked;
-    // One short lock per row: a big import never holds up the lookups or the window. The whole
-    // round is one transaction, so an import is in the file whole or not at all.
-    for (const RowId id : ids) {
-        const std::optional<ResultRow> row = list_->row_by_id(id);
-        if (!row)
-            continue; // deleted meanwhile; the next round sees the list without it
-        const std::int64_t key = key_of(id);
-        bind_cells(cells, key, *row);
-        const auto answer = unplaced_answers_.find(id);
-        if (answer != unplaced_answers_.end() && answer->second > 0)
-            cells.bind(20, answer->second);
-        else
-            cells.bind_null(20);
-        if (answer != unplaced_answers_.end())
-            unplaced_answers_.erase(answer);
-        cells.run();
-        place.bind(1, key);
-        place.bind(2, next_pos_++);
-        place.bind(3, row->checked ? 1 : 0);
-        place.run();
-        mirror_.push_back(id);
-        read.push_back(id);
-        if (row->checked)
-            now_checked.push_back(id);
+    // Read a batch at a time under the list's lock, so a big import holds up the lookups and the
+    // window only for short moments. The whole round is one transaction, so an import is in the
+    // file whole or not at all.
+    for (std::size_t start = 0; start < ids.size(); start += kReadBatch) {
+        const std::vector<ResultRow> rows =
+            list_->rows_by_ids(ids.subspan(start, std::min(kReadBatch, ids.size() - start)));
+        for (const ResultRow &row : rows) {
+            // Rows deleted meanwhile are not among them; the next round sees the list without them.
+            const std::int64_t key = key_of(row.id);
+            bind_cells(cells, key, row);
+            const auto answer = unplaced_answers_.find(row.id);
+            if (answer != unplaced_answers_.end() && answer->second > 0)
+                cells.bind(20, answer->second);
+            else
+                cells.bind_null(20);
+            if (answer != unplaced_answers_.end())
+                unplaced_answers_.erase(answer);
+            cells.run();
+            if (!in_key_order_) {
+                place.bind(1, key);
+                place.bind(2, next_pos_++);
+                place.run();
+            }
+            if (row.checked) {
+                mark.bind(1, key);
+                mark.run();
+                now_checked.push_back(row.id);
+            }
+            mirror_.push_back(row.id);
+            read.push_back(row.id);
+        }
     }
+    // Rows born in this session come after every other in the keys' order, so an append keeps
+    // that order; anything else needs places.
+    if (in_key_order_ && !keys_ascend(std::span<const RowId>(mirror_).subspan(first_new == 0 ? 0 : first_new - 1)))
+        write_places();
     // The marks of these rows are now the ones just read.
     std::sort(read.begin(), read.end());
     std::sort(now_checked.begin(), now_checked.end());
@@ -263,15 +297,18 @@ void WorkListStore::insert_rows(std::span<const RowId> ids)
 void WorkListStore::write_marks()
 {
     const std::vector<RowId> now = sorted(list_->checked_row_ids());
-    sqlite::Statement mark(*db_, "UPDATE places SET checked = ?2 WHERE key = ?1");
-    for (const auto &[ids, value] : {std::pair{minus(now, checked_), 1}, std::pair{minus(checked_, now), 0}}) {
-        for (const RowId id : ids) {
-            mark.bind(1, key_of(id));
-            mark.bind(2, value);
-            mark.run();
-        }
+    // A row checked but not yet in the file gets its mark when it is inserted.
+    sqlite::Statement set(*db_,
+                          "INSERT OR IGNORE INTO marks SELECT ?1 WHERE EXISTS(SELECT 1 FROM rows WHERE key = ?1)");
+    sqlite::Statement clear(*db_, "DELETE FROM marks WHERE key = ?1");
+    for (const RowId id : minus(now, checked_)) {
+        set.bind(1, key_of(id));
+        set.run();
     }
-    // Rows checked but not yet in the file get their mark when they are inserted.
+    for (const RowId id : minus(checked_, now)) {
+        clear.bind(1, key_of(id));
+        clear.run();
+    }
     checked_ = now;
 }
 

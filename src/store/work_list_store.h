@@ -45,9 +45,6 @@ struct StoreOptions {
     std::chrono::milliseconds idle_gap{50};
     std::int64_t max_page_count = 0; // a size limit in pages (0: none), to test a full disk
     std::string vfs;                 // an SQLite VFS by name (empty: the system's), to test I/O faults
-    // Runs first on the writer thread: the program lowers its priority there, so that the
-    // window and the lookups come before the disk.
-    std::function<void()> writer_start;
     // Called once per failure, on the thread that met it (the opening thread or the writer).
     std::function<void(StoreFailure, const Text &)> on_failure;
 };
@@ -122,6 +119,8 @@ private:
     void write_round(Pending &work);
     void write_shape();
     void insert_rows(std::span<const RowId> ids);
+    void write_places(); // the file's order from mirror_
+    bool keys_ascend(std::span<const RowId> ids) const;
     void write_marks();
     void write_cells(std::vector<RowId> &ids);
     void write_answers(const std::vector<std::pair<RowId, int>> &answers);
@@ -161,6 +160,9 @@ private:
     std::map<RowId, int> unplaced_answers_;
     std::int64_t key_base_ = 0;
     std::int64_t next_pos_ = 0;
+    // The file holds no places: its rows stand in the order of their keys (an import's rows
+    // need nothing more). Otherwise every row has its place.
+    bool in_key_order_ = true;
     bool restored_ = false;
     bool in_transaction_ = false;
 };

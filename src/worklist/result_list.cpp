@@ -158,6 +158,18 @@ std::optional<ResultRow> ResultList::row_by_id(RowId id) const
     return store_->snapshot(*index);
 }
 
+std::vector<ResultRow> ResultList::rows_by_ids(std::span<const RowId> ids) const
+{
+    std::vector<ResultRow> rows;
+    rows.reserve(ids.size());
+    std::lock_guard lock(mutex_);
+    for (const RowId id : ids) {
+        if (const auto index = store_->index_of(id))
+            rows.push_back(store_->snapshot(*index));
+    }
+    return rows;
+}
+
 std::size_t ResultList::checked_count() const
 {
     std::lock_guard lock(mutex_);

@@ -77,6 +77,9 @@ public:
     std::optional<bool> is_checked_by_id(RowId id) const;
     std::optional<ResultRow> row(std::size_t index) const;
     std::optional<ResultRow> row_by_id(RowId id) const;
+    // The rows of `ids` that are still there, in the order of `ids`, read in one step (a writer
+    // that copies many rows takes the lock once per batch, not once per row).
+    std::vector<ResultRow> rows_by_ids(std::span<const RowId> ids) const;
     std::size_t checked_count() const;
     HitMissCount count_hits_misses() const; // by column 3, see result_classification.h
     // Column `column` of every checked row, in list order, taken in one step (the export). The

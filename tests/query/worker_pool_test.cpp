@@ -114,7 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LoweringCase{"one_step", {1}, WindowsLevel::BelowNormal},
                     LoweringCase{"lookup_threads", {kLookupPrioritySteps}, WindowsLevel::BelowNormal},
                     LoweringCase{"one_step_past_the_lookups", {kLookupPrioritySteps + 1}, WindowsLevel::Lowest},
-                    LoweringCase{"store_writer", {kStoreWriterPrioritySteps}, WindowsLevel::Lowest},
                     LoweringCase{"twice_stops_at_the_lowest", {15, 15}, WindowsLevel::Lowest}),
     [](const testing::TestParamInfo<LoweringCase> &c) { return std::string(c.param.name); });
 #endif

@@ -9,6 +9,8 @@ namespace lorvane::test {
 
 inline constexpr std::size_t kCrashRows = 3000;
 inline constexpr std::size_t kImportRows = 400'000;
+// The exit code of a child killed on Windows (TerminateProcess); elsewhere it is SIGKILL.
+inline constexpr unsigned kKilledExitCode = 137;
 
 inline Text crash_rows_import()
 {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -32,7 +33,8 @@ using Clock = std::chrono::steady_clock;
 // (SIGKILL; TerminateProcess on Windows).
 class WritingChild final {
 public:
-    WritingChild(const std::string &program, const std::string &file_argument, const std::string &mode = {})
+    WritingChild(const std::string &program, const std::string &file_argument,
+                 const std::vector<std::string> &mode = {})
     {
 #ifdef _WIN32
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -48,8 +50,8 @@ public:
         startup.hStdOutput = write_end;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::string line = "\"" + program + "\" \"" + file_argument + "\"";
-        if (!mode.empty())
-            line += " " + mode;
+        for (const std::string &argument : mode)
+            line += " " + argument;
         const bool started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                             nullptr, nullptr, &startup, &process_) != 0;
         CloseHandle(write_end);
@@ -66,9 +68,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        char *arguments[] = {const_cast<char *>(program.c_str()), const_cast<char *>(file_argument.c_str()),
-                             mode.empty() ? nullptr : const_cast<char *>(mode.c_str()), nullptr};
-        const bool started = posix_spawn(&child_, program.c_str(), &actions, nullptr, arguments, environ) == 0;
+        std::vector<char *> arguments = {const_cast<char *>(program.c_str()),
+                                         const_cast<char *>(file_argument.c_str())};
+        for (const std::string &argument : mode)
+            arguments.push_back(const_cast<char *>(argument.c_str()));
+        arguments.push_back(nullptr);
+        const bool started = posix_spawn(&child_, program.c_str(), &actions, nullptr, arguments.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (!started) {
@@ -101,17 +106,25 @@ public:
     bool kill_while_running()
     {
 #ifdef _WIN32
-        constexpr UINT kKilled = 137;
-        if (!TerminateProcess(process_.hProcess, kKilled))
+        if (!TerminateProcess(process_.hProcess, test::kKilledExitCode))
             return false;
-        WaitForSingleObject(process_.hProcess, INFINITE);
-        DWORD status = 0;
-        return GetExitCodeProcess(process_.hProcess, &status) && status == kKilled;
 #else
         if (kill(child_, SIGKILL) != 0)
             return false;
+#endif
+        return ended_killed();
+    }
+
+    // Waits for the child to end and says whether it was killed.
+    bool ended_killed()
+    {
+#ifdef _WIN32
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        DWORD status = 0;
+        return GetExitCodeProcess(process_.hProcess, &status) && status == test::kKilledExitCode;
+#else
         int status = 0;
-        return waitpid(child_, &status, 0) == child_ && WIFSIGNALED(status);
+        return waitpid(child_, &status, 0) == child_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 #endif
     }
 
@@ -190,7 +203,7 @@ TEST(StoreCrash, KilledDuringALargeImportLeavesTheListBeforeOrTheWholeImport)
 {
     test::TemporaryFolder folder;
     const auto file = folder / "worklist.sqlite3";
-    WritingChild child(test::program_path(), file.string(), "import");
+    WritingChild child(test::program_path(), file.string(), {"import"});
     FILE *lines = child.lines();
     ASSERT_NE(lines, nullptr);
     char line[64];
@@ -214,6 +227,72 @@ TEST(StoreCrash, KilledDuringALargeImportLeavesTheListBeforeOrTheWholeImport)
     EXPECT_EQ(list.cell(last, 1), rows == test::kCrashRows ? "97875" + std::to_string(4000000 + last)
                                                            : "97871" + std::to_string(10000000 + last));
 }
+
+// What the store promises under load: a round takes every change heard before it starts, so the
+// file is never more than the round being written and the one gathering behind it away from the
+// list. Killed at any point of a round, the restored list holds, row by row, at least what the
+// list held when the round before the last committed one was in the file; a busy child, whose
+// list changes faster than the writer's rounds, is killed at chosen points of its rounds.
+struct KillCase {
+    const char *name;
+    std::size_t round;
+    const char *point;
+};
+
+class StoreKilledUnderLoad : public testing::TestWithParam<KillCase> {};
+
+TEST_P(StoreKilledUnderLoad, LosesAtMostTheLastTwoRounds)
+{
+    const KillCase &c = GetParam();
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    WritingChild child(test::program_path(), file.string(), {"busy", std::to_string(c.round), c.point});
+    FILE *lines = child.lines();
+    ASSERT_NE(lines, nullptr);
+    char line[96];
+    ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+    ASSERT_EQ(std::string(line), "ready\n");
+    // The writes in the list when each round was in the file (none before the first).
+    std::vector<std::size_t> steps_at_commit = {0};
+    while (std::fgets(line, sizeof line, lines)) {
+        std::size_t round = 0;
+        std::size_t steps = 0;
+        ASSERT_EQ(std::sscanf(line, "commit %zu step %zu", &round, &steps), 2) << line;
+        ASSERT_EQ(round, steps_at_commit.size());
+        steps_at_commit.push_back(steps);
+    }
+    ASSERT_TRUE(child.ended_killed());
+    const std::size_t committed = std::string(c.point) == "after" ? c.round : c.round - 1;
+    ASSERT_EQ(steps_at_commit.size(), committed + 1);
+    // Everything written before the round ahead of the last committed one was in the file.
+    const std::size_t kept_steps = steps_at_commit[committed - 1];
+
+    ResultList list;
+    WorkListStore store(test::options_for(file));
+    ASSERT_TRUE(store.keeping());
+    ASSERT_EQ(store.restore(list).rows, test::kCrashRows);
+    for (std::size_t row = 0; row < test::kCrashRows; ++row) {
+        EXPECT_EQ(list.cell(row, 1), "97875" + std::to_string(4000000 + row));
+        const Text record = list.cell(row, 5);
+        const Text own = "\x1F"
+                         "arow " +
+                         std::to_string(row) + " round ";
+        if (kept_steps <= row) {
+            EXPECT_TRUE(record.empty() || record.rfind(own, 0) == 0) << "row " << row << " holds " << record;
+            continue;
+        }
+        // The last write to this row among those kept, or a later one.
+        const std::size_t least_round = (kept_steps - 1 - row) / test::kCrashRows;
+        ASSERT_EQ(record.rfind(own, 0), 0u) << "row " << row << " holds " << record;
+        EXPECT_GE(std::stoul(record.substr(own.size())), least_round) << "row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StoreKilledUnderLoad,
+                         testing::Values(KillCase{"at_the_first_page_of_a_round", 3, "first"},
+                                         KillCase{"at_the_page_that_commits_it", 4, "commit"},
+                                         KillCase{"just_after_its_commit", 3, "after"}),
+                         [](const testing::TestParamInfo<KillCase> &c) { return std::string(c.param.name); });
 
 } // namespace
 } // namespace lorvane

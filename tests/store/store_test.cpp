@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -164,6 +165,57 @@ TEST(StoreRoundTrip, NewListReplacesTheKeptRows)
     EXPECT_EQ(list.cell(0, 0), "1");
     EXPECT_EQ(list.cell(0, 1), "X");
     EXPECT_EQ(list.cell(1, 1), "Y");
+}
+
+// An import's rows stand in the file in the order of their keys and need no place of their
+// own (what makes a large import cheap to write); a sort gives every row its place, a sort back
+// to the keys' order drops them again, and each state restores the list as it was.
+TEST(StoreRoundTrip, PlacesOnlyWhileTheOrderIsNotTheKeys)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder / "worklist.sqlite3";
+    const auto places = [&] { return test::query_number(file, "SELECT count(*) FROM places"); };
+    const auto marks = [&] { return test::query_number(file, "SELECT count(*) FROM marks"); };
+    struct Step {
+        const char *name;
+        std::function<void(ResultList &)> change;
+        std::int64_t places;
+    };
+    const std::vector<Step> steps = {
+        {"import",
+         [](ResultList &list) { list.append_imported_lines("9787500000035\r\n9787500000011\r\n9787500000028\r\n"); },
+         0},
+        {"sorted by ISBN", [](ResultList &list) { sort_rows_by_value(list, 1, KeyKind::Textual, false); }, 3},
+        {"a row added after the sort",
+         [](ResultList &list) {
+             list.append_row({{0, "4"}, {1, "9787500000042"}}, true);
+         },
+         4},
+        {"sorted back by number", [](ResultList &list) { sort_rows_by_value(list, 0, KeyKind::Number, true); }, 0},
+        {"a row deleted", [](ResultList &list) { list.remove_row(*list.id_at(1)); }, 0},
+    };
+    std::vector<RowValue> expected;
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        SCOPED_TRACE(steps[n].name);
+        {
+            ResultList list;
+            WorkListStore store(options_for(file));
+            store.restore(list);
+            store.attach(list);
+            list.set_observer(&store.observer());
+            steps[n].change(list);
+            list.set_checked(0, true);
+            ASSERT_TRUE(store.flush());
+            list.set_observer(nullptr);
+            expected = rows_of(list);
+        }
+        EXPECT_EQ(places(), steps[n].places);
+        EXPECT_EQ(marks(), static_cast<std::int64_t>(std::count_if(expected.begin(), expected.end(),
+                                                                   [](const RowValue &row) { return row.checked; })));
+        ResultList list;
+        restore_from(file, list);
+        EXPECT_EQ(rows_of(list), expected);
+    }
 }
 
 // The catalogue that answered each row (its lx) is kept beside the row, also for a row noted

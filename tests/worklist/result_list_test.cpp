@@ -79,6 +79,27 @@ TEST(ResultList, WritesByIdFollowTheRowAndFailOnceItIsGone)
     EXPECT_FALSE(list.contains(a));
 }
 
+TEST(ResultList, ReadsRowsByIdInOneStepLeavingOutThoseGone)
+{
+    ResultList list;
+    list.append_imported_lines("a\r\nb\r\nc\r\n");
+    const std::vector<RowId> ids = list.row_ids();
+    list.set_checked(2, true);
+    list.set_cells_by_id(ids[2], {{5, "record"}});
+    list.remove_row(ids[1]);
+    const std::vector<RowId> asked = {ids[2], ids[1], ids[0]};
+    const std::vector<ResultRow> rows = list.rows_by_ids(asked);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, ids[2]);
+    EXPECT_EQ(rows[0].cells[1], "c");
+    EXPECT_EQ(rows[0].cells[5], "record");
+    EXPECT_TRUE(rows[0].checked);
+    EXPECT_EQ(rows[1].id, ids[0]);
+    EXPECT_EQ(rows[1].cells[0], "1");
+    EXPECT_FALSE(rows[1].checked);
+    EXPECT_TRUE(list.rows_by_ids({}).empty());
+}
+
 TEST(ResultList, ClearKillsEveryId)
 {
     ResultList list;
