@@ -15,11 +15,8 @@
 #include <httplib.h>
 
 #include <QClipboard>
-#include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <atomic>
 
@@ -194,17 +191,6 @@ TEST_F(CataloguerView, ADroppedFileIsImportedAndAnythingElseIsRefused)
         write_file("dropped.txt", demo().in_first[0] + "\r\n" + demo().in_none[0] + "\r\n");
     const std::filesystem::path two = write_file("other.txt", "1\r\n");
     std::filesystem::create_directories(folder / "a folder");
-    const auto drop = [this](const QList<QUrl> &urls) {
-        QMimeData data;
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &enter);
-        QDropEvent event(QPointF(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &event);
-    };
-    const auto file_url = [](const std::filesystem::path &path) {
-        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
-    };
     struct Case {
         const char *name;
         QList<QUrl> urls;
@@ -219,11 +205,14 @@ TEST_F(CataloguerView, ADroppedFileIsImportedAndAnythingElseIsRefused)
         EXPECT_EQ(last_message(), c.told);
         EXPECT_EQ(list->size(), 0u);
     }
+    const std::size_t shown = runtime().shown_messages().size();
     drop({file_url(one)});
     EXPECT_EQ(last_message(), u("数据导入完毕!"));
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(list->cell(1, column::kIsbn), demo().in_none[0]);
-    EXPECT_TRUE(runtime().shown_file_dialogs().empty()); // no question, no dialog
+    // The list was empty: no question and no dialog, only the import's own message.
+    EXPECT_TRUE(runtime().shown_file_dialogs().empty());
+    EXPECT_EQ(runtime().shown_messages().size(), shown + 1);
 }
 
 TEST_F(CataloguerView, ARunShowsItsTimeLeftAndHidesItAfterwards)
