@@ -35,7 +35,6 @@ QuerySettings settings_for(const LookupOptions &options)
     settings.end_wait = Milliseconds(0);
     settings.step_pause = Milliseconds(0);
     settings.switch_pause = Milliseconds(0);
-    settings.settle_between_passes = true;
     settings.failure_notes = true; // the reasons go to --details, and --retries finds the rows by them
     return settings;
 }
