@@ -36,6 +36,7 @@ QuerySettings settings_for(const LookupOptions &options)
     settings.step_pause = Milliseconds(0);
     settings.switch_pause = Milliseconds(0);
     settings.failure_notes = true; // the reasons go to --details, and --retries finds the rows by them
+    settings.step_retries = options.retries;
     return settings;
 }
 
@@ -103,12 +104,14 @@ bool export_hit_records(ResultList &list, Text (*form)(std::span<const std::stri
     return replace_file_contents(path, form(records.cells()));
 }
 
-// --retries: each round asks again the rows with a failed lookup (RunObserver::failed_in), in the
-// catalogue it failed in, after a pause that doubles (0.5 s, 1 s, 2 s, ...; at most 30 s). In a
-// four-catalogue run a retried row that now misses goes on to the catalogues after that one, as
-// the run would have taken it.
+// --retries of a one-catalogue run: each round asks again the rows with a failed lookup
+// (RunObserver::failed_in), after a pause that doubles (0.5 s, 1 s, 2 s, ...; at most 30 s). A
+// four-catalogue run asks its failed rows again within each step (QuerySettings::step_retries).
 void retry_failures(QueryEngine &engine, ResultList &list, const LookupOptions &options, RunObserver &observer)
 {
+    if (options.all_catalogues)
+        return;
+    const QuerySettings defaults;
     for (int attempt = 1; attempt <= options.retries; ++attempt) {
         std::array<std::vector<RowId>, 5> failed; // by lx
         bool any = false;
@@ -121,27 +124,16 @@ void retry_failures(QueryEngine &engine, ResultList &list, const LookupOptions &
         }
         if (!any)
             return;
-        const auto pause = std::min<Milliseconds>(Milliseconds(500) * (1 << (attempt - 1)), Milliseconds(30'000));
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(retry_pause(defaults.first_retry_pause, attempt));
         observer.begin_retry(attempt, options.retries);
-        std::vector<RowId> carried;
         for (int lx = 1; lx <= 4; ++lx) {
-            std::vector<RowId> rows = std::move(failed[static_cast<std::size_t>(lx)]);
-            rows.insert(rows.end(), carried.begin(), carried.end());
-            carried.clear();
+            const std::vector<RowId> &rows = failed[static_cast<std::size_t>(lx)];
             if (rows.empty())
                 continue;
-            list.set_all_checked(false);
-            for (const RowId id : rows)
-                list.set_checked_by_id(id, true);
+            list.check_exactly(rows);
             engine.set_catalogue(*database_kind_from_lx(lx));
             engine.query_selected();
             engine.wait_idle();
-            if (!options.all_catalogues)
-                continue;
-            for (const RowId id : rows)
-                if (observer.failed_in(id) == 0 && is_miss(list.cell_by_id(id, column::kResult).value_or(Text())))
-                    carried.push_back(id);
         }
     }
 }
@@ -210,7 +202,7 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    RunObserver observer(err, live, options.all_catalogues);
+    RunObserver observer(err, live, options.all_catalogues, options.retries);
     if (kept) {
         observer.set_catalogue_listener(
             [&kept, &options](DatabaseKind catalogue) { kept->note_catalogue(catalogue, options.threads); });

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 namespace lorvane::app::test {
 namespace {
@@ -162,6 +164,65 @@ TEST_F(CataloguerView, FailedLookupsSayWhyAndRequeryFailedAsksExactlyThem)
     wait_runs_done();
     EXPECT_EQ(lookups, 4);
     EXPECT_EQ(list->checked_row_ids().size(), 2u);
+}
+
+// 四库自动查询 under resets, 5xx pages and cut replies: a row whose lookup failed is asked twice
+// more in that catalogue; still failing, it shows no verdict and the catalogue and the failure.
+TEST_F(CataloguerView, TheFourCatalogueRunAsksAFailedRowTwiceMoreAndNeverCallsItAMiss)
+{
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, int> asked; // by lx and ISBN
+    service::ServiceOptions options;
+    options.faults = {
+        {service::FaultKind::reset, 0.2}, {service::FaultKind::error, 0.2}, {service::FaultKind::truncate, 0.2}};
+    options.random_seed = 29;
+    options.request_arrived = [&](const httplib::Request &request) {
+        if (request.path == "/marc_t.asp") {
+            std::lock_guard lock(mutex);
+            ++asked[{request.get_param_value("lx"), request.get_param_value("id")}];
+        }
+    };
+    open(std::move(options));
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (const auto *group : {&demo().in_first, &demo().only_in_second, &demo().only_in_third,
+                                  &demo().only_in_fourth, &demo().in_none}) {
+            lines.push_back((*group)[i]);
+        }
+    }
+    import_lines(lines);
+    button("按钮_一键查询")->click();
+    ASSERT_TRUE(wait_for([this] { return ui::qt_text(status()).contains(u("四个数据库一键查询完成")); }, 60000));
+    wait_runs_done();
+
+    const QString captions[] = {{}, u("采访库"), u("Calis库"), u("国图库"), u("历史库")};
+    std::size_t without_verdict = 0;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        int home = 0;
+        for (int lx = 4; lx >= 1; --lx) {
+            if (fixture->service->service().catalogue(lx).find(lines[row])) {
+                home = lx;
+            }
+        }
+        const QString verdict = ui::qt_text(list->cell(row, column::kResult));
+        const QString failure = ui::qt_text(list->cell(row, column::kFailure));
+        if (!verdict.isEmpty()) {
+            EXPECT_EQ(verdict, home != 0 ? u("命中") : u("未命中"));
+            continue;
+        }
+        ++without_verdict;
+        int failed_in = 0;
+        for (int lx = 1; lx <= 4; ++lx) {
+            if (failure.startsWith(captions[lx] + u("："))) {
+                failed_in = lx;
+            }
+        }
+        ASSERT_NE(failed_in, 0) << failure.toStdString();
+        std::lock_guard lock(mutex);
+        EXPECT_EQ((asked[{std::to_string(failed_in), lines[row]}]), 3);
+    }
+    EXPECT_GT(without_verdict, 0u) << "no lookup failed for good: choose another seed";
 }
 
 TEST_F(CataloguerView, InvalidIsbnsAreNotedAndCanBeChecked)
