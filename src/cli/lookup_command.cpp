@@ -154,27 +154,24 @@ void run_afresh(QueryEngine &engine, const LookupOptions &options)
     engine.wait_idle();
 }
 
-// A killed run taken up again: the rows without a verdict are asked in the run's first
-// catalogue, and a four-catalogue run then goes on with its miss passes from the one it had
-// reached, so rows that already have their answer are not asked again.
+// A killed run taken up again: the rows without a verdict are asked in the run's catalogue; a
+// four-catalogue run takes them through every step and its earlier misses through the steps
+// from the one it had reached, so rows that already have their answer are not asked again. A
+// finished run asks nothing.
 void resume_run(QueryEngine &engine, ResultList &list, const LookupOptions &options, const KeptRun &kept,
                 std::FILE *err)
 {
-    const std::size_t unanswered = check_unanswered_rows(list);
+    const std::size_t unanswered = kept.finished() ? 0 : check_unanswered_rows(list);
     std::fprintf(err, "lorvane-cli: resuming the kept list: %zu of %zu rows to look up\n", unanswered, list.size());
-    if (unanswered > 0) {
-        engine.set_catalogue(options.all_catalogues ? DatabaseKind::Acquisitions : options.catalogue);
-        engine.query_selected();
-        engine.wait_idle();
-    }
-    if (!options.all_catalogues)
+    if (kept.finished())
         return;
-    for (const DatabaseKind catalogue : {DatabaseKind::Calis, DatabaseKind::NationalLibrary, DatabaseKind::History}) {
-        if (lx_of(catalogue) < lx_of(kept.kept_catalogue()))
-            continue;
-        engine.query_misses(catalogue);
-        engine.wait_idle();
+    if (options.all_catalogues) {
+        engine.four_catalogue_run(FourCatalogueResume{list.checked_row_ids(), kept.kept_catalogue()});
+    } else if (unanswered > 0) {
+        engine.set_catalogue(options.catalogue);
+        engine.query_selected();
     }
+    engine.wait_idle();
 }
 
 } // namespace
@@ -192,7 +189,7 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
         kept = std::make_unique<KeptRun>(*options.store_file, err);
     ImportOutcome imported;
     if (kept)
-        imported.rows = kept->load(list, *bytes);
+        imported.rows = kept->load(list, *bytes, options.all_catalogues, options.catalogue);
     if (imported.rows == 0)
         imported = import_isbn_bytes(list, std::move(bytes));
     if (imported.rows == 0) {
@@ -216,8 +213,11 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
             resume_run(engine, list, options, *kept, err);
         else
             run_afresh(engine, options);
-        retry_failures(engine, list, options, observer);
+        if (!kept || !kept->finished())
+            retry_failures(engine, list, options, observer);
     }
+    if (kept)
+        kept->note_finished();
     observer.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -261,6 +261,10 @@ RestoredList WorkListStore::restore(ResultList &list)
                 facts.sort_descending = value == "1";
             else if (name == "check_sort_descending")
                 facts.check_sort_descending = value == "1";
+            else if (name == "run_kind")
+                facts.run_kind = Text(value);
+            else if (name == "run_finished")
+                facts.run_finished = value == "1";
             else if (name.starts_with("title.")) {
                 const std::optional<std::int64_t> column = to_integer(name.substr(6));
                 if (column && *column >= 0 && *column < kColumnCount)

@@ -302,6 +302,8 @@ void WorkListStore::write_facts(const ListFacts &facts)
     write("sort_column", std::to_string(facts.sort_column.value_or(-1)));
     write("sort_descending", facts.sort_descending ? "1" : "0");
     write("check_sort_descending", facts.check_sort_descending ? "1" : "0");
+    write("run_kind", facts.run_kind);
+    write("run_finished", facts.run_finished ? "1" : "0");
     for (int c = 0; c < kColumnCount; ++c)
         write("title." + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);
 }
