@@ -11,6 +11,7 @@
 #include "signin/settings_file.h"
 
 #include "main_window_fixture.h"
+#include "support/asked_lookups.h"
 
 #include <httplib.h>
 
@@ -19,8 +20,6 @@
 #include <QRegularExpression>
 
 #include <atomic>
-#include <map>
-#include <mutex>
 
 namespace lorvane::app::test {
 namespace {
@@ -170,18 +169,12 @@ TEST_F(CataloguerView, FailedLookupsSayWhyAndRequeryFailedAsksExactlyThem)
 // more in that catalogue; still failing, it shows no verdict and the catalogue and the failure.
 TEST_F(CataloguerView, TheFourCatalogueRunAsksAFailedRowTwiceMoreAndNeverCallsItAMiss)
 {
-    std::mutex mutex;
-    std::map<std::pair<std::string, std::string>, int> asked; // by lx and ISBN
+    lorvane::test::AskedLookups asked;
     service::ServiceOptions options;
     options.faults = {
         {service::FaultKind::reset, 0.2}, {service::FaultKind::error, 0.2}, {service::FaultKind::truncate, 0.2}};
     options.random_seed = 29;
-    options.request_arrived = [&](const httplib::Request &request) {
-        if (request.path == "/marc_t.asp") {
-            std::lock_guard lock(mutex);
-            ++asked[{request.get_param_value("lx"), request.get_param_value("id")}];
-        }
-    };
+    options.request_arrived = [&asked](const httplib::Request &request) { asked.add(request); };
     open(std::move(options));
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -219,8 +212,7 @@ TEST_F(CataloguerView, TheFourCatalogueRunAsksAFailedRowTwiceMoreAndNeverCallsIt
             }
         }
         ASSERT_NE(failed_in, 0) << failure.toStdString();
-        std::lock_guard lock(mutex);
-        EXPECT_EQ((asked[{std::to_string(failed_in), lines[row]}]), 3);
+        EXPECT_EQ(asked.times(failed_in, lines[row]), 3);
     }
     EXPECT_GT(without_verdict, 0u) << "no lookup failed for good: choose another seed";
 }

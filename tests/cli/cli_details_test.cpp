@@ -17,6 +17,7 @@
 #include "service/catalogue.h"
 #include "service/demo_data.h"
 #include "service/iso2709.h"
+#include "support/asked_lookups.h"
 #include "support/program_path.h"
 #include "support/running_service.h"
 #include "support/test_paths.h"
@@ -225,28 +226,6 @@ TEST_F(CliDetails, RetriesOfAFourCatalogueRunGoOnToTheLaterCatalogues)
     }
 }
 
-// Lookups of /marc_t.asp by catalogue and ISBN.
-class AskedLookups {
-public:
-    void add(const httplib::Request &request)
-    {
-        if (request.path != "/marc_t.asp")
-            return;
-        std::lock_guard lock(mutex_);
-        ++times_[{std::stoi(request.get_param_value("lx")), request.get_param_value("id")}];
-    }
-    int times(int lx, const std::string &isbn) const
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = times_.find({lx, isbn});
-        return found == times_.end() ? 0 : found->second;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::map<std::pair<int, std::string>, int> times_;
-};
-
 std::vector<std::string> tab_fields(const std::string &line)
 {
     std::vector<std::string> fields;
@@ -262,7 +241,7 @@ std::vector<std::string> tab_fields(const std::string &line)
 // what failed, the summary counts it apart and the exit status is 3. No book ends as a miss.
 TEST_F(CliDetails, AFourCatalogueRowThatStillFailsEndsWithoutAVerdictAndExitsThree)
 {
-    AskedLookups asked;
+    test::AskedLookups asked;
     service::ServiceOptions options;
     options.faults = {
         {service::FaultKind::reset, 0.15}, {service::FaultKind::error, 0.15}, {service::FaultKind::truncate, 0.15}};

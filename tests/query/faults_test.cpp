@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
-#include <mutex>
 #include <optional>
 
 #include <httplib.h>
@@ -14,6 +12,7 @@
 #include "query/database_kind.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
+#include "support/asked_lookups.h"
 #include "support/running_service.h"
 #include "worklist/result_classification.h"
 
@@ -178,34 +177,12 @@ TEST(FaultMix, FourCatalogueRunEndsWithEveryRowSettled)
     }
 }
 
-// Lookups the service was asked for, by catalogue and ISBN.
-class AskedLookups {
-public:
-    void add(const httplib::Request &request)
-    {
-        if (request.path != "/marc_t.asp")
-            return;
-        std::lock_guard lock(mutex_);
-        ++times_[{std::stoi(request.get_param_value("lx")), request.get_param_value("id")}];
-    }
-    int times(int lx, const std::string &isbn) const
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = times_.find({lx, isbn});
-        return found == times_.end() ? 0 : found->second;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::map<std::pair<int, std::string>, int> times_;
-};
-
 // Resets, 5xx pages and cut replies in every catalogue: a row whose lookup fails in a step is
 // asked again there, and one that still fails ends with no verdict and the catalogue and the
 // failure, never as a miss; a book is found in the first catalogue that holds it or not at all.
 TEST(FourCatalogueRunUnderFaults, AFailedStepIsAskedAgainThereAndNeverEndsAsAMiss)
 {
-    AskedLookups asked;
+    test::AskedLookups asked;
     service::ServiceOptions options;
     options.faults = {
         {service::FaultKind::reset, 0.15}, {service::FaultKind::error, 0.15}, {service::FaultKind::truncate, 0.15}};
