@@ -1,11 +1,12 @@
-// Export of 100,000 checked records of 1 KiB against writing the same bytes with one write.
+// Export of 100,000 checked records of 1 KiB against writing the same bytes with one write and
+// flushing them to the disk: the export syncs its file before it takes the target's name, so the
+// baseline pays the same flush.
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "bench_folder.h"
 #include "paired.h"
+#include "platform/files.h"
 #include "support/figure.h"
 #include "worklist/export.h"
 
@@ -29,13 +30,10 @@ int main()
     const ChooseFile choose = [&target](const FileDialogRequest &) { return std::optional(target); };
 
     bool ok = true;
-    // Both write a new file: the one of the previous round is removed and the disk brought up to
-    // date first (not timed), so that neither freeing old blocks nor write-back of the previous
-    // round falls into a measurement.
-    const auto fresh = [](const std::filesystem::path &path) {
-        std::filesystem::remove(path);
-        ::sync();
-    };
+    // Both write a new file: the one of the previous round is removed first (not timed). Each
+    // side flushes its own file, so no write-back of a previous round is left to fall into the
+    // other's measurement.
+    const auto fresh = [](const std::filesystem::path &path) { std::filesystem::remove(path); };
     const bench::PairedTimes times = bench::best_of_paired(
         [&] {
             fresh(target);
@@ -43,19 +41,14 @@ int main()
         },
         [&] {
             fresh(plain);
-            return bench::seconds_of([&] {
-                const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-                ok = ok && fd >= 0 &&
-                     ::write(fd, expected.data(), expected.size()) == static_cast<ssize_t>(expected.size());
-                ::close(fd);
-            });
+            return bench::seconds_of([&] { ok = ok && platform::write_file_synced(plain, expected); });
         },
         11);
     if (!ok) {
         std::fprintf(stderr, "a write failed\n");
         return 1;
     }
-    std::printf("export %.2f ms, one write %.2f ms (%zu bytes)\n", times.ours * 1e3, times.baseline * 1e3,
+    std::printf("export %.2f ms, one write and fsync %.2f ms (%zu bytes)\n", times.ours * 1e3, times.baseline * 1e3,
                 expected.size());
     bench::print_figure("export_vs_write", times.ratio(), "<=", 1.5);
     return 0;

@@ -184,10 +184,15 @@ void MainHandlers::on_menu(MenuCommand command)
     refresh();
 }
 
-void MainHandlers::confirm_import()
+bool MainHandlers::import_confirmed()
 {
     const UserMessage question = import_confirmation();
-    if (runtime_.message_box(question.text, question.style, question.title) != ui::kAnswerOk) {
+    return runtime_.message_box(question.text, question.style, question.title) == ui::kAnswerOk;
+}
+
+void MainHandlers::confirm_import()
+{
+    if (!import_confirmed()) {
         return;
     }
     const ImportOutcome outcome =

@@ -101,7 +101,8 @@ public:
     void export_records(RecordFile kind);
     // "选中无效ISBN": checks exactly the rows whose line the import's check found wrong.
     void check_invalid_isbns();
-    // Files dropped on the window: one file is imported as "导入ISBN" imports it.
+    // Files dropped on the window: one file is imported as "导入ISBN" imports it, after the same
+    // question when the list has rows.
     void on_paths_dropped(const QStringList &paths);
     void show_column_menu(const QPoint &global);
 
@@ -119,6 +120,8 @@ private:
     std::optional<std::filesystem::path> choose_file(const FileDialogRequest &request);
     void show_progress(const ProgressState &progress);
     void update_time_left(const ProgressState &progress);
+    // "请确认重新导入ISBN？" answered with OK.
+    bool import_confirmed();
     void after_import(const ImportOutcome &outcome);
     void choose_column(int column, bool shown);
     // Shows a column the design hides once a row holds text in it, unless the user has chosen.

@@ -154,18 +154,29 @@ void MainHandlers::on_paths_dropped(const QStringList &paths)
         show_message({Text(refused), message_style::kError, Text(kRefusedTitle)});
         return;
     }
-    // As "导入ISBN" after its question, the dropped file standing for the dialog's answer.
-    const std::filesystem::path path = platform::path_from_utf8(paths.front().toStdString());
-    const ImportOutcome outcome =
-        import_isbn_file(list_, [&path](const FileDialogRequest &) { return std::optional(path); });
-    after_import(outcome);
+    // As "导入ISBN", the dropped file standing for the dialog's answer. A file the import refuses
+    // is said before the question: there is nothing to agree to.
+    std::optional<Bytes> bytes = read_whole_file(platform::path_from_utf8(paths.front().toStdString()));
+    if (bytes) {
+        if (const std::optional<UserMessage> refusal = import_refusal(*bytes)) {
+            show_message(*refusal);
+            return;
+        }
+    }
+    // A mistaken drop must not replace a list the user has worked on without asking.
+    if (!list_.empty() && !import_confirmed()) {
+        return;
+    }
+    after_import(import_isbn_bytes(list_, std::move(bytes)));
 }
 
 void MainHandlers::after_import(const ImportOutcome &outcome)
 {
-    refresh();
-    Q_EMIT list_started();
-    reveal_filled_column(column::kIsbnNote);
+    if (!outcome.refused) {
+        refresh();
+        Q_EMIT list_started();
+        reveal_filled_column(column::kIsbnNote);
+    }
     show_message(outcome.message);
 }
 

@@ -169,16 +169,20 @@ std::string usage_text(const std::string &default_service)
            "  --retries N          try each failed lookup again up to N times (0 to " +
            std::to_string(kMaxRetries) +
            ", default 0), after the\n"
-           "                       other lookups, with a pause that doubles from 0.5 s\n"
+           "                       other lookups, with a pause that doubles from 0.5 s; with\n"
+           "                       --all-catalogues within each step, in the catalogue it failed in\n"
            "  --store FILE         keep the list and its results in FILE (SQLite) as they arrive; run\n"
            "                       again with the same FILE and ISBN file after a crash or a kill, and\n"
-           "                       only the rows without a verdict are looked up again\n"
+           "                       only the rows without a verdict are looked up again (a finished\n"
+           "                       run asks nothing; the list of another run or catalogue starts over)\n"
            "  --help               this text\n"
            "  --version            the program's version (alone)\n"
            "\n"
-           "Exit status: 0 every row got a verdict or 长度不符; 3 some lookups failed (empty verdict in\n"
-           "the report); 2 no lookup reached the service; 1 bad usage, unreadable input or an output\n"
-           "file that could not be written.\n";
+           "Exit status: 0 every row got a verdict or 长度不符; 3 some rows have no verdict, as their\n"
+           "lookup failed after its retries (in any step of --all-catalogues; empty verdict in the report,\n"
+           "the catalogue and the failure in --details, counted apart in the summary); 2 no lookup\n"
+           "reached the service; 1 bad usage, unreadable input or an output file that could not be\n"
+           "written.\n";
 }
 
 } // namespace lorvane::cli

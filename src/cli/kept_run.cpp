@@ -45,20 +45,30 @@ bool KeptRun::refused() const
     return store_->failure() == StoreFailure::NotOurs;
 }
 
-std::size_t KeptRun::load(ResultList &list, Bytes input)
+std::size_t KeptRun::load(ResultList &list, Bytes input, bool all_catalogues, DatabaseKind catalogue)
 {
+    facts_.run_kind = all_catalogues ? "all" : "one";
+    facts_.catalogue = lx_of(all_catalogues ? DatabaseKind::Acquisitions : catalogue);
     const RestoredList restored = store_->restore(list);
     if (restored.rows > 0) {
         ResultList imported;
         import_isbn_bytes(imported, input);
-        if (same_rows(list, imported)) {
-            resumed_ = true;
-            answered_by_ = restored.answered_by;
-            if (restored.facts)
-                kept_catalogue_ = database_kind_from_lx(restored.facts->catalogue).value_or(kept_catalogue_);
-        } else {
+        const ListFacts kept = restored.facts.value_or(ListFacts{});
+        const bool same_run = kept.run_kind.empty() || (kept.run_kind == facts_.run_kind &&
+                                                        (all_catalogues || kept.catalogue == facts_.catalogue));
+        if (!same_rows(list, imported)) {
             std::fprintf(err_, "lorvane-cli: the kept list holds other rows; it starts over with this file\n");
             list.clear();
+        } else if (!same_run) {
+            std::fprintf(err_, "lorvane-cli: the kept list is of another run (%s); it starts over with this one\n",
+                         kept.run_kind == "all" ? "all catalogues"
+                                                : ("catalogue " + std::to_string(kept.catalogue)).c_str());
+            list.clear();
+        } else {
+            resumed_ = true;
+            finished_ = kept.run_finished;
+            answered_by_ = restored.answered_by;
+            kept_catalogue_ = database_kind_from_lx(kept.catalogue).value_or(kept_catalogue_);
         }
     }
     std::size_t rows = list.size();
@@ -76,10 +86,16 @@ std::size_t KeptRun::load(ResultList &list, Bytes input)
 
 void KeptRun::note_catalogue(DatabaseKind catalogue, int thread_limit)
 {
-    ListFacts facts;
-    facts.catalogue = lx_of(catalogue);
-    facts.thread_limit = thread_limit;
-    store_->set_facts(facts);
+    facts_.catalogue = lx_of(catalogue);
+    facts_.thread_limit = thread_limit;
+    facts_.run_finished = false;
+    store_->set_facts(facts_);
+}
+
+void KeptRun::note_finished()
+{
+    facts_.run_finished = true;
+    store_->set_facts(facts_);
 }
 
 void KeptRun::note_answered_by(RowId row, int lx)

@@ -37,8 +37,8 @@ QuerySettings settings_for(const LookupOptions &options)
     settings.end_wait = Milliseconds(0);
     settings.step_pause = Milliseconds(0);
     settings.switch_pause = Milliseconds(0);
-    settings.settle_between_passes = true;
     settings.failure_notes = true; // the reasons go to --details, and --retries finds the rows by them
+    settings.step_retries = options.retries;
     return settings;
 }
 
@@ -116,12 +116,14 @@ bool export_hit_records(ResultList &list, Text (*form)(std::span<const std::stri
     return replace_file_contents(path, form(records.cells()));
 }
 
-// --retries: each round asks again the rows with a failed lookup (RunObserver::failed_in), in the
-// catalogue it failed in, after a pause that doubles (0.5 s, 1 s, 2 s, ...; at most 30 s). In a
-// four-catalogue run a retried row that now misses goes on to the catalogues after that one, as
-// the run would have taken it.
+// --retries of a one-catalogue run: each round asks again the rows with a failed lookup
+// (RunObserver::failed_in), after a pause that doubles (0.5 s, 1 s, 2 s, ...; at most 30 s). A
+// four-catalogue run asks its failed rows again within each step (QuerySettings::step_retries).
 void retry_failures(QueryEngine &engine, ResultList &list, const LookupOptions &options, RunObserver &observer)
 {
+    if (options.all_catalogues)
+        return;
+    const QuerySettings defaults;
     for (int attempt = 1; attempt <= options.retries; ++attempt) {
         std::array<std::vector<RowId>, 5> failed; // by lx
         bool any = false;
@@ -134,27 +136,16 @@ void retry_failures(QueryEngine &engine, ResultList &list, const LookupOptions &
         }
         if (!any)
             return;
-        const auto pause = std::min<Milliseconds>(Milliseconds(500) * (1 << (attempt - 1)), Milliseconds(30'000));
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(retry_pause(defaults.first_retry_pause, attempt));
         observer.begin_retry(attempt, options.retries);
-        std::vector<RowId> carried;
         for (int lx = 1; lx <= 4; ++lx) {
-            std::vector<RowId> rows = std::move(failed[static_cast<std::size_t>(lx)]);
-            rows.insert(rows.end(), carried.begin(), carried.end());
-            carried.clear();
+            const std::vector<RowId> &rows = failed[static_cast<std::size_t>(lx)];
             if (rows.empty())
                 continue;
-            list.set_all_checked(false);
-            for (const RowId id : rows)
-                list.set_checked_by_id(id, true);
+            list.check_exactly(rows);
             engine.set_catalogue(*database_kind_from_lx(lx));
             engine.query_selected();
             engine.wait_idle();
-            if (!options.all_catalogues)
-                continue;
-            for (const RowId id : rows)
-                if (observer.failed_in(id) == 0 && is_miss(list.cell_by_id(id, column::kResult).value_or(Text())))
-                    carried.push_back(id);
         }
     }
 }
@@ -175,27 +166,24 @@ void run_afresh(QueryEngine &engine, const LookupOptions &options)
     engine.wait_idle();
 }
 
-// A killed run taken up again: the rows without a verdict are asked in the run's first
-// catalogue, and a four-catalogue run then goes on with its miss passes from the one it had
-// reached, so rows that already have their answer are not asked again.
+// A killed run taken up again: the rows without a verdict are asked in the run's catalogue; a
+// four-catalogue run takes them through every step and its earlier misses through the steps
+// from the one it had reached, so rows that already have their answer are not asked again. A
+// finished run asks nothing.
 void resume_run(QueryEngine &engine, ResultList &list, const LookupOptions &options, const KeptRun &kept,
                 std::FILE *err)
 {
-    const std::size_t unanswered = check_unanswered_rows(list);
+    const std::size_t unanswered = kept.finished() ? 0 : check_unanswered_rows(list);
     std::fprintf(err, "lorvane-cli: resuming the kept list: %zu of %zu rows to look up\n", unanswered, list.size());
-    if (unanswered > 0) {
-        engine.set_catalogue(options.all_catalogues ? DatabaseKind::Acquisitions : options.catalogue);
-        engine.query_selected();
-        engine.wait_idle();
-    }
-    if (!options.all_catalogues)
+    if (kept.finished())
         return;
-    for (const DatabaseKind catalogue : {DatabaseKind::Calis, DatabaseKind::NationalLibrary, DatabaseKind::History}) {
-        if (lx_of(catalogue) < lx_of(kept.kept_catalogue()))
-            continue;
-        engine.query_misses(catalogue);
-        engine.wait_idle();
+    if (options.all_catalogues) {
+        engine.four_catalogue_run(FourCatalogueResume{list.checked_row_ids(), kept.kept_catalogue()});
+    } else if (unanswered > 0) {
+        engine.set_catalogue(options.catalogue);
+        engine.query_selected();
     }
+    engine.wait_idle();
 }
 
 } // namespace
@@ -216,7 +204,7 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     }
     ImportOutcome imported;
     if (kept)
-        imported.rows = kept->load(list, *bytes);
+        imported.rows = kept->load(list, *bytes, options.all_catalogues, options.catalogue);
     if (imported.rows == 0)
         imported = import_isbn_bytes(list, std::move(bytes));
     if (imported.rows == 0) {
@@ -226,7 +214,7 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    RunObserver observer(err, live, options.all_catalogues);
+    RunObserver observer(err, live, options.all_catalogues, options.retries);
     if (kept) {
         observer.set_catalogue_listener(
             [&kept, &options](DatabaseKind catalogue) { kept->note_catalogue(catalogue, options.threads); });
@@ -243,8 +231,11 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
             resume_run(engine, list, options, *kept, err);
         else
             run_afresh(engine, options);
-        retry_failures(engine, list, options, observer);
+        if (!kept || !kept->finished())
+            retry_failures(engine, list, options, observer);
     }
+    if (kept)
+        kept->note_finished();
     observer.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -7,8 +7,8 @@ namespace lorvane::cli {
 
 using Clock = std::chrono::steady_clock;
 
-RunObserver::RunObserver(std::FILE *out, bool live, bool all_catalogues)
-    : out_(out), live_(live), all_catalogues_(all_catalogues)
+RunObserver::RunObserver(std::FILE *out, bool live, bool all_catalogues, int retries)
+    : out_(out), live_(live), all_catalogues_(all_catalogues), retries_(retries)
 {
 }
 
@@ -18,12 +18,15 @@ void RunObserver::batch_started(const BatchInfo &batch)
     // Each pass keeps its own line.
     if (live_ && drawn_)
         std::fputc('\n', out_);
-    ++pass_;
+    if (batch.retry == 0)
+        ++pass_;
     label_ = gbk_to_utf8(catalogue_caption(batch.catalogue));
     if (!retry_.empty())
         label_ = retry_ + label_;
     else if (all_catalogues_)
         label_ = "pass " + std::to_string(pass_) + "/4 " + label_;
+    if (batch.retry > 0)
+        label_ += " retry " + std::to_string(batch.retry) + "/" + std::to_string(retries_);
     counts_ = PassCounts{};
     rate_.reset();
     counts_.total = batch.rows;

@@ -27,6 +27,11 @@ bool replace_file(const std::filesystem::path &path, std::span<const std::string
                   std::string_view after_each, FileAccess access);
 bool replace_file(const std::filesystem::path &path, std::string_view bytes, FileAccess access);
 
+// Writes `bytes` as the whole content of `path` in place (created or truncated, no temporary
+// file, no rename) and flushes it to the disk: the bare durable write replace_file is measured
+// against.
+bool write_file_synced(const std::filesystem::path &path, std::string_view bytes);
+
 // Outcome of create_owner_only_file.
 enum class CreateResult { Created, AlreadyThere, DiskFull, Failed };
 

@@ -142,6 +142,15 @@ bool replace_file(const std::filesystem::path &chosen, std::span<const std::stri
     return flush_folder(folder);
 }
 
+bool write_file_synced(const std::filesystem::path &path, std::string_view bytes)
+{
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return false;
+    const bool ok = write_bytes(file.get(), bytes) && ::fsync(file.get()) == 0;
+    return file.close() && ok;
+}
+
 CreateResult create_owner_only_file(const std::filesystem::path &path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

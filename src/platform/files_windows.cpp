@@ -132,6 +132,15 @@ bool replace_file(const std::filesystem::path &chosen, std::span<const std::stri
     return true;
 }
 
+bool write_file_synced(const std::filesystem::path &path, std::string_view bytes)
+{
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return false;
+    const bool ok = write_bytes(file.get(), bytes) && FlushFileBuffers(file.get());
+    return file.close() && ok;
+}
+
 CreateResult create_owner_only_file(const std::filesystem::path &path)
 {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,

@@ -30,8 +30,10 @@ bool run_query_failed(EngineCore &core);
 
 // Every row in 采访库, then for Calis库, 国图库 and 历史库 in turn: select the misses, turn the
 // catalogue on, query the checked rows; finally the text with `MissCount` of the last selection.
-// Between passes it waits until the rows of the pass are written (see QuerySettings), so that no
-// row is selected on the result of an earlier catalogue while its lookup still runs.
-bool run_four_catalogues(EngineCore &core);
+// After each pass it waits until the rows of the pass are written, so that no row is selected on
+// the result of an earlier catalogue while its lookup still runs, and asks the rows whose lookup
+// failed again in the same catalogue (QuerySettings::step_retries). `resume` (may be null): see
+// QueryEngine::four_catalogue_run.
+bool run_four_catalogues(EngineCore &core, const FourCatalogueResume *resume);
 
 } // namespace lorvane::query_internal

@@ -42,7 +42,32 @@ void LookupWorker::report(const LookupReport &report)
 {
     if (QueryObserver *o = core_.observer())
         o->lookup_finished(report);
-    core_.settle(*ticket_);
+    core_.settle(*ticket_, report.result == LookupResult::Failed ? std::optional(report.row) : std::nullopt);
+}
+
+// In a step of the four-catalogue run a miss found in an earlier catalogue says nothing about
+// this one, so a failed lookup takes the row's verdict away (a hit stays): the row stays without
+// one, its reason naming the catalogue ("Calis库：712 服务器未响应!"), unless the step's retries get
+// an answer. Elsewhere the row keeps its cells and only the reason changes.
+void LookupWorker::write_failure(DatabaseKind catalogue, const Text &note, const CellPredicate &still_sent)
+{
+    ResultList &list = core_.list();
+    const bool notes = core_.settings().failure_notes;
+    if (ticket_->pass) {
+        const Text reason = Text(catalogue_caption(catalogue)) + "\xA3\xBA" + note; // ：
+        const CellWrite writes[] = {{column::kResult, {}}, {column::kFailure, reason}};
+        const CellTest tests[] = {{column::kIsbn, still_sent},
+                                  {column::kResult, [](std::string_view verdict) { return !is_hit(verdict); }}};
+        if (list.set_cells_by_id_if(row_, tests, {writes, notes ? 2u : 1u}) || !notes)
+            return;
+        const CellWrite write{column::kFailure, reason};
+        list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&write, 1});
+        return;
+    }
+    if (notes) {
+        const CellWrite write{column::kFailure, note};
+        list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&write, 1});
+    }
 }
 
 // Safe points, where "暂停" holds the lookup: before it reads and sends (or marks the length),
@@ -106,11 +131,7 @@ void LookupWorker::run()
     }
     const QuerySettings &settings = core_.settings();
     if (reply.verdict.empty()) {
-        if (settings.failure_notes) {
-            const Text note = lookup_failure_note(arguments.status_text, arguments.body_complete);
-            const CellWrite write{column::kFailure, note};
-            list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&write, 1});
-        }
+        write_failure(catalogue, lookup_failure_note(arguments.status_text, arguments.body_complete), still_sent);
         outcome.result = list.contains(row_) ? LookupResult::Failed : LookupResult::Dropped;
     } else {
         // The columns describe the record the row holds, so a later miss (no record) empties

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "query/query_observer.h"
-#include "worklist/row_types.h"
+#include "text/text.h"
+#include "worklist/result_list.h"
 
 namespace lorvane::query_internal {
 
@@ -25,6 +26,8 @@ public:
 
 private:
     void report(const LookupReport &report);
+    // A lookup that got no verdict: its reason, `note`, into the row (see lookup_worker.cpp).
+    void write_failure(DatabaseKind catalogue, const Text &note, const CellPredicate &still_sent);
 
     EngineCore &core_;
     RowId row_;

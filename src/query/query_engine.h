@@ -60,8 +60,13 @@ public:
     // with QuerySettings::failure_notes), then looks them up in the selected catalogue as
     // 查选中 does.
     void query_failed();
-    // 四库自动查询: all rows in 采访库, then the misses in Calis库, 国图库 and 历史库.
-    void four_catalogue_run();
+    // 四库自动查询: all rows in 采访库, then the misses in Calis库, 国图库 and 历史库. In each step
+    // the rows whose lookup failed are asked again there (QuerySettings::step_retries); a row
+    // still failing ends the run with no verdict and its reason, not as a miss.
+    // With `resume`, a run taken up again (lorvane-cli --store): its first step asks only the
+    // rows without a verdict, and a step before the one the run had reached asks only those of
+    // its misses that were without one.
+    void four_catalogue_run(std::optional<FourCatalogueResume> resume = std::nullopt);
 
     // 暂停 and 恢复: hold and let go the most recently started lookup at its next safe point;
     // it keeps its place meanwhile. Pauses count: two need two resumes. Once a later lookup has

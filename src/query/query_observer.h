@@ -2,6 +2,7 @@
 // What a QueryEngine tells the program around it (the main window, the command-line client).
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "query/database_kind.h"
 #include "text/text.h"
@@ -32,16 +33,24 @@ enum class RunKind {
     QueryFailed,    // 重查失败: checks the rows whose last lookup failed, then looks them up
 };
 
+// Where a four-catalogue run stood when it was taken up again (QueryEngine::four_catalogue_run).
+struct FourCatalogueResume {
+    std::vector<RowId> unanswered;                     // rows without a verdict: every step asks them
+    DatabaseKind reached = DatabaseKind::Acquisitions; // from this step on, every miss is asked
+};
+
 struct BatchInfo {
     BatchKind kind = BatchKind::QueryAll;
     DatabaseKind catalogue = DatabaseKind::Acquisitions; // selected when the batch started
     std::size_t rows = 0;                                // rows it means to look up
+    int retry = 0; // a four-catalogue run's step asking its failed rows again: the round (from 1)
 };
 
 enum class LookupResult {
     Answered,    // the reply's verdict (not empty) and record were written
     WrongLength, // 长度不符 written, nothing sent
-    Failed,      // no whole 2xx reply, or no verdict in it: nothing written, the row keeps its cells
+    Failed,      // no whole 2xx reply, or no verdict in it: the row keeps its cells, but for its
+                 // failure reason and, in a step of the four-catalogue run, a miss taken away
     Dropped,     // the row was deleted, or its ISBN cell changed, meanwhile; nothing written
     Abandoned,   // the engine shut down first; nothing written
 };

@@ -18,6 +18,8 @@ constexpr std::string_view kDone = "\xD2\xD1\xCD\xEA\xB3\xC9";                  
 constexpr std::string_view kUnknown = "\xCA\xA3\xD3\xE0\xCA\xB1\xBC\xE4\xCE\xB4\xD6\xAA"; // 剩余时间未知
 
 constexpr auto kShortestSpan = std::chrono::seconds(1);
+// Beyond this the rate is too low to mean anything ("277777 小时" helps nobody): the time is unknown.
+constexpr double kLongestEstimate = 99 * 3600;
 
 Text rate_text(double rate)
 {
@@ -28,8 +30,7 @@ Text rate_text(double rate)
 
 Text duration_text(double seconds)
 {
-    // Far beyond any run; keeps the conversion defined.
-    const auto total = static_cast<long long>(std::ceil(std::min(seconds, 1e12)));
+    const auto total = static_cast<long long>(std::ceil(seconds));
     const long long hours = total / 3600;
     const long long minutes = total / 60 % 60;
     const long long rest = total % 60;
@@ -51,9 +52,10 @@ Text time_left_text(std::size_t done, std::size_t total, double rate)
                 Text(kPerSecond) + Text(kDot);
     if (done >= total)
         return text + Text(kDone);
-    if (rate == 0)
+    const double seconds = rate > 0 ? std::ceil(static_cast<double>(total - done) / rate) : 0;
+    if (rate == 0 || seconds > kLongestEstimate)
         return text + Text(kUnknown);
-    return text + duration_text(static_cast<double>(total - done) / rate);
+    return text + duration_text(seconds);
 }
 
 void RateWindow::note(std::size_t done, Clock::time_point now)

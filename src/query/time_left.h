@@ -12,8 +12,8 @@ namespace lorvane {
 
 // done/total 行 · rate 行/秒 · 剩余约 <time>. The rate has one decimal below 10 a second and none
 // above; the time left is (total - done) / rate rounded up to a second, written "S 秒",
-// "M 分 S 秒" or "H 小时 M 分". With no rate yet (0) the last part is 剩余时间未知, and once
-// done reaches total it is 已完成.
+// "M 分 S 秒" or "H 小时 M 分". With no rate yet (0), or a time left above 99 hours, the last
+// part is 剩余时间未知, and once done reaches total it is 已完成.
 Text time_left_text(std::size_t done, std::size_t total, double rate);
 
 class RateWindow final {

@@ -10,6 +10,8 @@ inline constexpr std::string_view kThreadLimit = "thread_limit";
 inline constexpr std::string_view kSortColumn = "sort_column"; // -1: none
 inline constexpr std::string_view kSortDescending = "sort_descending";
 inline constexpr std::string_view kCheckSortDescending = "check_sort_descending";
+inline constexpr std::string_view kRunKind = "run_kind"; // "one" or "all" (lorvane-cli)
+inline constexpr std::string_view kRunFinished = "run_finished";
 inline constexpr std::string_view kTitlePrefix = "title."; // followed by the column number
 inline constexpr std::string_view kSavedAt = "saved_at";   // milliseconds since 1970, at each commit
 

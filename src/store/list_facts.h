@@ -15,6 +15,11 @@ struct ListFacts {
     bool sort_descending = false;          // its direction
     bool check_sort_descending = false;    // the check-mark sort's direction (ColumnHeader)
     std::array<Text, kColumnCount> titles; // the header titles as shown, arrows included
+    // lorvane-cli's kept run: "one" (one catalogue, `catalogue`) or "all" (the four-catalogue
+    // run, `catalogue` the step it reached); empty for the window's list. Finished: it went to
+    // its end.
+    Text run_kind;
+    bool run_finished = false;
     friend bool operator==(const ListFacts &, const ListFacts &) = default;
 };
 

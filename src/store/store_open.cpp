@@ -278,6 +278,10 @@ RestoredList WorkListStore::restore(ResultList &list)
                 facts.sort_descending = value == "1";
             else if (name == fact_name::kCheckSortDescending)
                 facts.check_sort_descending = value == "1";
+            else if (name == fact_name::kRunKind)
+                facts.run_kind = Text(value);
+            else if (name == fact_name::kRunFinished)
+                facts.run_finished = value == "1";
             else if (name.starts_with(fact_name::kTitlePrefix)) {
                 const std::optional<std::int64_t> column = to_integer(name.substr(fact_name::kTitlePrefix.size()));
                 if (column && *column >= 0 && *column < kColumnCount)

@@ -360,6 +360,8 @@ void WorkListStore::write_facts(const ListFacts &facts)
     write(fact_name::kSortColumn, std::to_string(facts.sort_column.value_or(-1)));
     write(fact_name::kSortDescending, facts.sort_descending ? "1" : "0");
     write(fact_name::kCheckSortDescending, facts.check_sort_descending ? "1" : "0");
+    write(fact_name::kRunKind, facts.run_kind);
+    write(fact_name::kRunFinished, facts.run_finished ? "1" : "0");
     for (int c = 0; c < kColumnCount; ++c)
         write(std::string(fact_name::kTitlePrefix) + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);
 }

@@ -21,6 +21,17 @@ FileDialogRequest import_dialog_request()
     return request;
 }
 
+std::optional<UserMessage> import_refusal(std::string_view file_bytes)
+{
+    if (file_bytes.find('\0') == std::string_view::npos)
+        return std::nullopt;
+    return UserMessage{
+        "\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xBA\xAC\xD3\xD0\xC1\xE3\xD7\xD6\xBD\xDA\xA3\xAC\xB2\xBB\xCA\xC7GBK"
+        "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE\xA3\xA8\xBF\xC9\xC4\xDC\xCA\xC7\xCD\xBC\xC6\xAC\xBB\xF2UTF-16"
+        "\xCE\xC4\xB1\xBE\xA3\xA9\xA3\xAC\xC1\xD0\xB1\xED\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4", // 这个文件含有零字节，不是GBK文本文件（可能是图片或UTF-16文本），列表保持不变
+        message_style::kError, "\xD5\xE2\xD1\xF9\xCA\xC7\xB2\xBB\xB6\xD4\xB5\xC4\xC5\xB6"}; // 这样是不对的哦
+}
+
 ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_bytes)
 {
     list.clear();
@@ -43,11 +54,19 @@ ImportOutcome import_isbn_bytes(ResultList &list, std::optional<Bytes> file_byte
 
 ImportOutcome import_isbn_file(ResultList &list, const ChooseFile &choose_file)
 {
-    list.clear();
+    // The list is cleared only once the file is read: a refused file leaves it as it was.
     const std::optional<std::filesystem::path> path = choose_file(import_dialog_request());
     std::optional<Bytes> bytes;
     if (path)
         bytes = read_whole_file(*path);
+    if (bytes) {
+        if (std::optional<UserMessage> refusal = import_refusal(*bytes)) {
+            ImportOutcome outcome;
+            outcome.refused = true;
+            outcome.message = std::move(*refusal);
+            return outcome;
+        }
+    }
     return import_isbn_bytes(list, std::move(bytes));
 }
 

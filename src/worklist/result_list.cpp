@@ -237,13 +237,20 @@ bool ResultList::set_cells_by_id(RowId id, std::span<const CellWrite> writes)
 
 bool ResultList::set_cells_by_id_if(RowId id, int column, const CellPredicate &test, std::span<const CellWrite> writes)
 {
+    const CellTest tests[] = {{column, test}};
+    return set_cells_by_id_if(id, tests, writes);
+}
+
+bool ResultList::set_cells_by_id_if(RowId id, std::span<const CellTest> tests, std::span<const CellWrite> writes)
+{
     std::lock_guard lock(mutex_);
     const auto index = store_->index_of(id);
-    if (!index || !is_valid_column(column))
+    if (!index)
         return false;
     NumberText scratch{};
-    if (!test(store_->cell(*index, column, scratch)))
-        return false;
+    for (const CellTest &test : tests)
+        if (!is_valid_column(test.column) || !test.test(store_->cell(*index, test.column, scratch)))
+            return false;
     const ColumnMask written = store_->write(*index, writes);
     if (observer_ && written != 0)
         observer_->cells_changed(id, *index, written);
@@ -409,6 +416,23 @@ std::size_t ResultList::check_exactly_where(int column, const CellPredicate &tes
         const bool pass = is_valid_column(column) && test(store_->cell(i, column, scratch));
         store_->set_checked(i, pass);
         count += pass ? 1 : 0;
+    }
+    notify_marks_all();
+    return count;
+}
+
+std::size_t ResultList::check_exactly(std::span<const RowId> ids)
+{
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < store_->size(); ++i)
+        store_->set_checked(i, false);
+    std::size_t count = 0;
+    for (const RowId id : ids) {
+        const auto index = store_->index_of(id);
+        if (index && !store_->checked(*index)) {
+            store_->set_checked(*index, true);
+            ++count;
+        }
     }
     notify_marks_all();
     return count;

@@ -32,6 +32,12 @@ using OrderFunction = std::function<std::vector<std::uint32_t>(const RowSource &
 // A test of one cell's text, run with the list locked.
 using CellPredicate = std::function<bool(std::string_view)>;
 
+// A test of one column's cell (ResultList::set_cells_by_id_if).
+struct CellTest {
+    int column = 0;
+    CellPredicate test;
+};
+
 // What happens to the current row when the rows are reordered.
 enum class CurrentAfterReorder {
     FollowRow, // the same row stays current, at its new position, and is scrolled into view
@@ -101,6 +107,8 @@ public:
     // step: a lookup's answer lands only in a row that still holds the ISBN it asked about.
     // False, changing nothing, when the row is gone or the test fails.
     bool set_cells_by_id_if(RowId id, int column, const CellPredicate &test, std::span<const CellWrite> writes);
+    // The same with several tests, all of which must pass.
+    bool set_cells_by_id_if(RowId id, std::span<const CellTest> tests, std::span<const CellWrite> writes);
 
     // Adding and removing rows.
     RowId append_row(std::span<const CellWrite> cells, bool checked = false);
@@ -126,6 +134,8 @@ public:
     void invert_checks();
     // Checks exactly the rows whose `column` passes the test; returns how many.
     std::size_t check_exactly_where(int column, const CellPredicate &test);
+    // Checks exactly the rows of `ids` that are still there; returns how many.
+    std::size_t check_exactly(std::span<const RowId> ids);
 
     // The current row (the view's selected row), followed by identity.
     std::optional<std::size_t> current_row() const;

@@ -11,15 +11,13 @@
 #include "signin/settings_file.h"
 
 #include "main_window_fixture.h"
+#include "support/asked_lookups.h"
 
 #include <httplib.h>
 
 #include <QClipboard>
-#include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <atomic>
 
@@ -167,6 +165,58 @@ TEST_F(CataloguerView, FailedLookupsSayWhyAndRequeryFailedAsksExactlyThem)
     EXPECT_EQ(list->checked_row_ids().size(), 2u);
 }
 
+// 四库自动查询 under resets, 5xx pages and cut replies: a row whose lookup failed is asked twice
+// more in that catalogue; still failing, it shows no verdict and the catalogue and the failure.
+TEST_F(CataloguerView, TheFourCatalogueRunAsksAFailedRowTwiceMoreAndNeverCallsItAMiss)
+{
+    lorvane::test::AskedLookups asked;
+    service::ServiceOptions options;
+    options.faults = {
+        {service::FaultKind::reset, 0.2}, {service::FaultKind::error, 0.2}, {service::FaultKind::truncate, 0.2}};
+    options.random_seed = 29;
+    options.request_arrived = [&asked](const httplib::Request &request) { asked.add(request); };
+    open(std::move(options));
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (const auto *group : {&demo().in_first, &demo().only_in_second, &demo().only_in_third,
+                                  &demo().only_in_fourth, &demo().in_none}) {
+            lines.push_back((*group)[i]);
+        }
+    }
+    import_lines(lines);
+    button("按钮_一键查询")->click();
+    ASSERT_TRUE(wait_for([this] { return ui::qt_text(status()).contains(u("四个数据库一键查询完成")); }, 60000));
+    wait_runs_done();
+
+    const QString captions[] = {{}, u("采访库"), u("Calis库"), u("国图库"), u("历史库")};
+    std::size_t without_verdict = 0;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        int home = 0;
+        for (int lx = 4; lx >= 1; --lx) {
+            if (fixture->service->service().catalogue(lx).find(lines[row])) {
+                home = lx;
+            }
+        }
+        const QString verdict = ui::qt_text(list->cell(row, column::kResult));
+        const QString failure = ui::qt_text(list->cell(row, column::kFailure));
+        if (!verdict.isEmpty()) {
+            EXPECT_EQ(verdict, home != 0 ? u("命中") : u("未命中"));
+            continue;
+        }
+        ++without_verdict;
+        int failed_in = 0;
+        for (int lx = 1; lx <= 4; ++lx) {
+            if (failure.startsWith(captions[lx] + u("："))) {
+                failed_in = lx;
+            }
+        }
+        ASSERT_NE(failed_in, 0) << failure.toStdString();
+        EXPECT_EQ(asked.times(failed_in, lines[row]), 3);
+    }
+    EXPECT_GT(without_verdict, 0u) << "no lookup failed for good: choose another seed";
+}
+
 TEST_F(CataloguerView, InvalidIsbnsAreNotedAndCanBeChecked)
 {
     open();
@@ -194,17 +244,6 @@ TEST_F(CataloguerView, ADroppedFileIsImportedAndAnythingElseIsRefused)
         write_file("dropped.txt", demo().in_first[0] + "\r\n" + demo().in_none[0] + "\r\n");
     const std::filesystem::path two = write_file("other.txt", "1\r\n");
     std::filesystem::create_directories(folder / "a folder");
-    const auto drop = [this](const QList<QUrl> &urls) {
-        QMimeData data;
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &enter);
-        QDropEvent event(QPointF(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &event);
-    };
-    const auto file_url = [](const std::filesystem::path &path) {
-        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
-    };
     struct Case {
         const char *name;
         QList<QUrl> urls;
@@ -219,11 +258,14 @@ TEST_F(CataloguerView, ADroppedFileIsImportedAndAnythingElseIsRefused)
         EXPECT_EQ(last_message(), c.told);
         EXPECT_EQ(list->size(), 0u);
     }
+    const std::size_t shown = runtime().shown_messages().size();
     drop({file_url(one)});
     EXPECT_EQ(last_message(), u("数据导入完毕!"));
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(list->cell(1, column::kIsbn), demo().in_none[0]);
-    EXPECT_TRUE(runtime().shown_file_dialogs().empty()); // no question, no dialog
+    // The list was empty: no question and no dialog, only the import's own message.
+    EXPECT_TRUE(runtime().shown_file_dialogs().empty());
+    EXPECT_EQ(runtime().shown_messages().size(), shown + 1);
 }
 
 TEST_F(CataloguerView, ARunShowsItsTimeLeftAndHidesItAfterwards)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace lorvane::app::test {
@@ -122,6 +123,81 @@ TEST_F(KeptList, ImportStartsANewKeptList)
     open_kept();
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ(list->cell(0, column::kIsbn), demo.in_none[0]);
+}
+
+TEST_F(KeptList, ADropAsksBeforeReplacingTheListAndAFileWithZeroBytesIsRefused)
+{
+    const service::DemoData &demo = service::demo_data();
+    const std::string question = "请确认重新导入ISBN？";
+    const std::string refused = "这个文件含有零字节，不是GBK文本文件（可能是图片或UTF-16文本），列表保持不变";
+    open_kept();
+    import_lines({demo.in_first[0], demo.in_none[0], demo.in_first[1]});
+    button("按钮_开始采集")->click();
+    wait_runs_done();
+    const Snapshot looked_up = snapshot();
+    ASSERT_FALSE(list->cell(0, column::kMarc).empty());
+
+    const std::filesystem::path text = write_file("new.txt", demo.in_first[2] + "\r\n");
+    const std::filesystem::path utf16 = write_file("utf16.txt", Bytes("\xFF\xFE"
+                                                                      "9\0"
+                                                                      "7\0"
+                                                                      "8\0"
+                                                                      "\r\0\n\0",
+                                                                      12));
+    const std::filesystem::path picture =
+        write_file("cover.txt", Bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01", 20));
+    const std::filesystem::path late_zero = write_file("late.txt", Bytes("9787111075868\r\n978\0", 19));
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::vector<std::string> told; // the message boxes, in order
+    };
+    const auto drop_file = [this](const std::filesystem::path &path) {
+        return [this, path] { drop({file_url(path)}); };
+    };
+    const auto import_file = [this](const std::filesystem::path &path) {
+        return [this, path] {
+            runtime().queue_answer(ui::kAnswerOk);
+            runtime().queue_file_name(QString::fromStdString(path.string()));
+            window->menu_action(MenuCommand::ImportIsbn)->trigger();
+        };
+    };
+    const auto cancelled_drop = [this, text] {
+        runtime().queue_answer(ui::kAnswerCancel);
+        drop({file_url(text)});
+    };
+    for (const Case &c : {Case{"UTF-16 text dropped", drop_file(utf16), {refused}},
+                          Case{"a picture dropped", drop_file(picture), {refused}},
+                          Case{"a zero byte late in a dropped file", drop_file(late_zero), {refused}},
+                          Case{"UTF-16 text imported", import_file(utf16), {question, refused}},
+                          Case{"a picture imported", import_file(picture), {question, refused}},
+                          Case{"a text dropped, the question cancelled", cancelled_drop, {question}}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = runtime().shown_messages().size();
+        c.act();
+        window->model()->apply_pending_changes();
+        std::vector<std::string> told;
+        for (std::size_t i = before; i < runtime().shown_messages().size(); ++i)
+            told.push_back(runtime().shown_messages()[i].text.toStdString());
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(snapshot(), looked_up);
+        EXPECT_EQ(runtime().pending_answers(), 0u);
+    }
+    close_program();
+
+    open_kept(); // the kept copy is the looked-up list too
+    EXPECT_EQ(snapshot(), looked_up);
+    runtime().queue_answer(ui::kAnswerOk);
+    drop({file_url(text)});
+    EXPECT_EQ(runtime().shown_messages().at(runtime().shown_messages().size() - 2).text.toStdString(), question);
+    EXPECT_EQ(last_message(), u("数据导入完毕!"));
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->cell(0, column::kIsbn), demo.in_first[2]);
+    close_program();
+
+    open_kept();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->cell(0, column::kIsbn), demo.in_first[2]);
 }
 
 TEST_F(KeptList, AStoreHeldElsewhereLeavesTheListInMemoryWithOneMessage)

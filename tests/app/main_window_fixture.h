@@ -13,11 +13,14 @@
 #include "app_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QUrl>
 
 #include <fstream>
 
@@ -75,6 +78,22 @@ protected:
         window->menu_action(MenuCommand::ImportIsbn)->trigger();
         ASSERT_EQ(list->size(), lines.size());
         ASSERT_EQ(window->model()->rowCount(), static_cast<int>(lines.size()));
+    }
+
+    static QUrl file_url(const std::filesystem::path &path)
+    {
+        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    }
+
+    // Drags `urls` onto the window and lets them go there.
+    void drop(const QList<QUrl> &urls) const
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDropEvent event(QPointF(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
     }
 
     QPushButton *button(const char *design_name) const { return ui::control<QPushButton>(window, design_name); }

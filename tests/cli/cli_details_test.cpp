@@ -17,6 +17,7 @@
 #include "service/catalogue.h"
 #include "service/demo_data.h"
 #include "service/iso2709.h"
+#include "support/asked_lookups.h"
 #include "support/program_path.h"
 #include "support/running_service.h"
 #include "support/test_paths.h"
@@ -243,6 +244,81 @@ TEST_F(CliDetails, RetriesOfAFourCatalogueRunGoOnToTheLaterCatalogues)
                   std::string::npos)
             << report;
     }
+}
+
+std::vector<std::string> tab_fields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// Under resets, 5xx pages and cut replies, a row whose lookup fails in a step of the run is asked
+// again there --retries times; if it still fails it has no verdict and says which catalogue and
+// what failed, the summary counts it apart and the exit status is 3. No book ends as a miss.
+TEST_F(CliDetails, AFourCatalogueRowThatStillFailsEndsWithoutAVerdictAndExitsThree)
+{
+    test::AskedLookups asked;
+    service::ServiceOptions options;
+    options.faults = {
+        {service::FaultKind::reset, 0.15}, {service::FaultKind::error, 0.15}, {service::FaultKind::truncate, 0.15}};
+    options.random_seed = 23;
+    options.request_arrived = [&asked](const httplib::Request &request) { asked.add(request); };
+    test::RunningService service(std::move(options));
+    std::vector<std::string> isbns;
+    for (std::size_t i = 0; i < 5; ++i)
+        for (const auto *group :
+             {&demo().in_first, &demo().only_in_second, &demo().only_in_third, &demo().only_in_fourth, &demo().in_none})
+            isbns.push_back((*group)[i]);
+    write_input(isbns);
+    constexpr int kRetries = 1;
+    const auto result = lookup(service.base_url(), {"--all-catalogues", "--threads", "8", "--retries",
+                                                    std::to_string(kRetries), "--details", "details.tsv"});
+
+    const std::string captions[] = {"", "采访库", "Calis库", "国图库", "历史库"};
+    const std::string details = read("details.tsv");
+    std::size_t at = details.find("\r\n") + 2;
+    std::size_t without_verdict = 0;
+    for (std::size_t i = 0; i < isbns.size(); ++i) {
+        const std::string &isbn = isbns[i];
+        SCOPED_TRACE("row " + std::to_string(i + 1) + " " + isbn);
+        const std::size_t end = details.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << details;
+        const std::vector<std::string> fields = tab_fields(details.substr(at, end - at));
+        at = end + 2;
+        ASSERT_GE(fields.size(), 5u);
+        ASSERT_EQ(fields[1], isbn);
+        const std::string &verdict = fields[2], &lx = fields[3], &failure = fields[4];
+        int home = 0;
+        for (int c = 4; c >= 1; --c)
+            if (service.service().catalogue(c).find(isbn))
+                home = c;
+        if (verdict.empty()) {
+            ++without_verdict;
+            int failed_in = 0;
+            for (int c = 1; c <= 4; ++c)
+                if (failure.starts_with(captions[c] + "：") && failure.size() > captions[c].size() + 3)
+                    failed_in = c;
+            ASSERT_NE(failed_in, 0) << "the reason names no catalogue: " << failure;
+            EXPECT_TRUE(home == 0 || failed_in <= home);
+            EXPECT_EQ(asked.times(failed_in, isbn), 1 + kRetries);
+            for (int later = failed_in + 1; later <= 4; ++later)
+                EXPECT_EQ(asked.times(later, isbn), 0);
+        } else if (home != 0) {
+            EXPECT_EQ(verdict, "命中");
+            EXPECT_EQ(lx, std::to_string(home));
+        } else {
+            EXPECT_EQ(verdict, "未命中");
+            for (int c = 1; c <= 4; ++c)
+                EXPECT_GE(asked.times(c, isbn), 1);
+        }
+    }
+    ASSERT_GT(without_verdict, 0u) << "no lookup failed for good: choose another seed";
+    EXPECT_NE(result.err.find(", " + std::to_string(without_verdict) + " failed"), std::string::npos) << result.err;
+    EXPECT_EQ(result.exit_status, 3) << result.err;
 }
 
 #ifndef _WIN32

@@ -217,5 +217,72 @@ TEST(CliStore, AFileThatIsNotAKeptListIsRefusedAndLeftAsItIs)
               2);
 }
 
+// lorvane-cli lookup in.txt --store kept.sqlite3 with `options`, in `folder`.
+test::ProcessResult kept_lookup(const test::TemporaryFolder &folder, const std::string &url,
+                                const std::vector<std::string> &options)
+{
+    std::vector<std::string> arguments = {"lookup", "in.txt", "--service", url, "--store", "kept.sqlite3"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return test::run_process(test::program_path(), arguments, folder.path().string());
+}
+
+TEST(CliStore, AFinishedFourCatalogueRunRunAgainAsksNothing)
+{
+    test::TemporaryFolder folder;
+    std::ofstream(folder / "in.txt", std::ios::binary) << input_lines();
+    const std::vector<std::string> run = {"--all-catalogues", "--threads", "8", "--marc", "out.iso"};
+    std::string first_marc;
+    {
+        CountingService service;
+        const auto first = kept_lookup(folder, service.url(), run);
+        ASSERT_EQ(first.exit_status, 0) << first.err;
+        first_marc = test::read_file_bytes(folder / "out.iso");
+    }
+    std::filesystem::remove(folder / "out.iso");
+    CountingService service;
+    const auto again = kept_lookup(folder, service.url(), run);
+    ASSERT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_NE(again.err.find("resuming the kept list: 0 of 25 rows to look up"), std::string::npos) << again.err;
+    EXPECT_EQ(service.lookups(), 0u);
+    EXPECT_EQ(test::read_file_bytes(folder / "out.iso"), first_marc);
+}
+
+struct OtherRunCase {
+    const char *name;
+    std::vector<std::string> kept, now;
+    std::size_t lookups; // of the second run, over the 25 rows of input_lines()
+};
+
+class CliStoreOtherRun : public testing::TestWithParam<OtherRunCase> {};
+
+// A kept run of another kind or catalogue is said and the run starts over: its answers are not
+// mixed with this run's.
+TEST_P(CliStoreOtherRun, StartsOverAndSaysSo)
+{
+    const OtherRunCase &c = GetParam();
+    test::TemporaryFolder folder;
+    std::ofstream(folder / "in.txt", std::ios::binary) << input_lines();
+    {
+        CountingService service;
+        const auto kept = kept_lookup(folder, service.url(), c.kept);
+        ASSERT_EQ(kept.exit_status, 0) << kept.err;
+    }
+    CountingService service;
+    const auto now = kept_lookup(folder, service.url(), c.now);
+    ASSERT_EQ(now.exit_status, 0) << now.err;
+    EXPECT_NE(now.err.find("starts over"), std::string::npos) << now.err;
+    EXPECT_EQ(now.err.find("resuming"), std::string::npos) << now.err;
+    EXPECT_EQ(service.lookups(), c.lookups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CliStoreOtherRun,
+                         testing::Values(
+                             // 24 ISBNs are sent in one catalogue (长度不符 never); the four-catalogue run sends
+                             // them to 采访库, its 16 misses to Calis库, then 8 misses to 国图库 and 历史库 each.
+                             OtherRunCase{"OtherCatalogue", {"--catalogue", "1"}, {"--catalogue", "2"}, 24},
+                             OtherRunCase{"FourAfterOne", {"--catalogue", "1"}, {"--all-catalogues"}, 24 + 16 + 8 + 8},
+                             OtherRunCase{"OneAfterFour", {"--all-catalogues"}, {"--catalogue", "1"}, 24}),
+                         [](const auto &run) { return std::string(run.param.name); });
+
 } // namespace
 } // namespace lorvane

@@ -290,6 +290,18 @@ TEST(MoveFile, ReplacesTheTargetAndKeepsChineseNames)
     EXPECT_FALSE(move_file(from, to));
 }
 
+TEST(WriteFileSynced, MakesOrTruncatesTheFileInPlace)
+{
+    test::TemporaryFolder root;
+    const fs::path path = root.path() / path_from_utf8(kChineseFile);
+    ASSERT_TRUE(write_file_synced(path, std::string("long content\0 with a zero", 25)));
+    EXPECT_EQ(test::read_file_bytes(path), std::string("long content\0 with a zero", 25));
+    ASSERT_TRUE(write_file_synced(path, "short"));
+    EXPECT_EQ(test::read_file_bytes(path), "short");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(write_file_synced(root.path() / "no such folder" / "file", "x"));
+}
+
 struct PathCase {
     const char *name;
     std::string utf8;

@@ -219,8 +219,9 @@ TEST(FourCatalogueRun, AllFoundInTheFirstCatalogueEndsWithNoMisses)
     EXPECT_EQ(list.miss_count(), 0u);
 }
 
-// A failed lookup leaves its row neither hit nor miss: no later pass picks it up.
-TEST(FourCatalogueRun, FailedRowsAreNotLookedUpAgain)
+// A failed lookup is asked again in its step; still failing, it leaves its row neither hit nor
+// miss, and no later pass picks it up.
+TEST(FourCatalogueRun, FailedRowsAreAskedAgainInTheirStepOnly)
 {
     service::ServiceOptions options;
     options.faults = {{service::FaultKind::error, 1.0}};
@@ -228,13 +229,20 @@ TEST(FourCatalogueRun, FailedRowsAreNotLookedUpAgain)
     ResultList list;
     test::import_lines(list, {demo().in_first[0], demo().in_none[0], "1"});
     RecordingObserver observer;
-    QueryEngine engine(list, test::quick_settings(service.base_url()), &observer);
+    QuerySettings settings = test::quick_settings(service.base_url());
+    settings.first_retry_pause = std::chrono::milliseconds(10);
+    QueryEngine engine(list, settings, &observer);
     engine.four_catalogue_run();
     ASSERT_TRUE(engine.wait_idle());
     EXPECT_TRUE(list.cell(0, column::kResult).empty());
     EXPECT_TRUE(list.cell(1, column::kResult).empty());
     EXPECT_EQ(list.cell(2, column::kResult), kWrongLengthText);
-    EXPECT_EQ(observer.lookups().size(), 3u + 1u + 1u + 1u); // the unfit row, marked again by every pass
+    // Three rows, the two failed ones twice more, then the unfit row marked again by every pass.
+    EXPECT_EQ(observer.lookups().size(), 3u + 2u + 2u + 1u + 1u + 1u);
+    std::vector<int> retries;
+    for (const BatchInfo &batch : observer.batches())
+        retries.push_back(batch.retry);
+    EXPECT_EQ(retries, (std::vector<int>{0, 1, 2, 0, 0, 0}));
     EXPECT_EQ(test::without_stamp(observer.statuses().back()), status_four_catalogues_finished("", 1));
 }
 

@@ -3,11 +3,16 @@
 // request, the cells it had (empty here); the running count returns to 0; nothing hangs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
+#include <httplib.h>
+
 #include "engine_harness.h"
+#include "query/database_kind.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
+#include "support/asked_lookups.h"
 #include "support/running_service.h"
 #include "worklist/result_classification.h"
 
@@ -170,6 +175,85 @@ TEST(FaultMix, FourCatalogueRunEndsWithEveryRowSettled)
             EXPECT_TRUE(list.cell(i, column::kMarc).empty()) << "row " << i + 1;
         }
     }
+}
+
+// Resets, 5xx pages and cut replies in every catalogue: a row whose lookup fails in a step is
+// asked again there, and one that still fails ends with no verdict and the catalogue and the
+// failure, never as a miss; a book is found in the first catalogue that holds it or not at all.
+TEST(FourCatalogueRunUnderFaults, AFailedStepIsAskedAgainThereAndNeverEndsAsAMiss)
+{
+    test::AskedLookups asked;
+    service::ServiceOptions options;
+    options.faults = {
+        {service::FaultKind::reset, 0.15}, {service::FaultKind::error, 0.15}, {service::FaultKind::truncate, 0.15}};
+    options.random_seed = 19;
+    options.request_arrived = [&asked](const httplib::Request &request) { asked.add(request); };
+    test::RunningService service(std::move(options));
+    const service::DemoData &demo = service::demo_data();
+    std::vector<std::string> isbns;
+    for (std::size_t i = 0; i < 10; ++i)
+        for (const auto *group :
+             {&demo.in_first, &demo.only_in_second, &demo.only_in_third, &demo.only_in_fourth, &demo.in_none})
+            isbns.push_back((*group)[i]);
+    ResultList list;
+    test::import_lines(list, isbns);
+
+    QuerySettings settings = test::quick_settings(service.base_url());
+    settings.thread_count_text = "8";
+    settings.failure_notes = true;
+    settings.step_retries = 2;
+    settings.first_retry_pause = std::chrono::milliseconds(10);
+    test::RecordingObserver observer;
+    QueryEngine engine(list, settings, &observer);
+    engine.four_catalogue_run();
+    ASSERT_TRUE(engine.wait_idle());
+
+    std::size_t ended_failed = 0, retried_and_answered = 0;
+    for (std::size_t i = 0; i < isbns.size(); ++i) {
+        const std::string &isbn = isbns[i];
+        SCOPED_TRACE("row " + std::to_string(i + 1) + " " + isbn);
+        int home = 0; // the first catalogue that holds the book
+        for (int lx = 4; lx >= 1; --lx)
+            if (service.service().catalogue(lx).find(isbn))
+                home = lx;
+        const Text verdict = list.cell(i, column::kResult);
+        const Text failure = list.cell(i, column::kFailure);
+        std::array<int, 5> times{};
+        for (int lx = 1; lx <= 4; ++lx)
+            times[static_cast<std::size_t>(lx)] = asked.times(lx, isbn);
+        if (verdict.empty()) {
+            ++ended_failed;
+            int failed_in = 0;
+            for (int lx = 1; lx <= 4; ++lx)
+                if (failure.starts_with(Text(catalogue_caption(*database_kind_from_lx(lx))) + "\xA3\xBA")) // ：
+                    failed_in = lx;
+            ASSERT_NE(failed_in, 0) << "no catalogue named in the reason: " << failure;
+            EXPECT_GT(failure.size(), catalogue_caption(*database_kind_from_lx(failed_in)).size() + 2);
+            if (home != 0) {
+                EXPECT_LE(failed_in, home);
+            }
+            EXPECT_EQ(times[static_cast<std::size_t>(failed_in)], 1 + settings.step_retries);
+            for (int later = failed_in + 1; later <= 4; ++later)
+                EXPECT_EQ(times[static_cast<std::size_t>(later)], 0) << "asked in " << later << " after it failed";
+            continue;
+        }
+        EXPECT_TRUE(failure.empty()) << failure;
+        const int last = home != 0 ? home : 4;
+        for (int lx = 1; lx <= 4; ++lx) {
+            const int t = times[static_cast<std::size_t>(lx)];
+            EXPECT_EQ(t > 0, lx <= last) << "catalogue " << lx;
+            EXPECT_LE(t, 1 + settings.step_retries);
+            retried_and_answered += t > 1 ? 1 : 0;
+        }
+        if (home != 0) {
+            EXPECT_EQ(verdict, kHitText);
+            EXPECT_EQ(list.cell(i, column::kMarc), *service.service().catalogue(home).find(isbn));
+        } else {
+            EXPECT_EQ(verdict, kMissText);
+        }
+    }
+    EXPECT_GT(ended_failed, 0u) << "no lookup failed for good: choose another seed";
+    EXPECT_GT(retried_and_answered, 0u) << "no retry was answered: choose another seed";
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST(Import, NoFileChosenEmptiesTheListAndAsksForATxt)
     EXPECT_EQ(outcome.message.text, kChooseTxt);
 }
 
-TEST(Import, ListIsEmptyWhileTheDialogIsOpen)
+TEST(Import, TheListStaysWhileTheDialogIsOpen)
 {
     ResultList list;
     list.append_row({{1, "old"}});
@@ -136,7 +136,8 @@ TEST(Import, ListIsEmptyWhileTheDialogIsOpen)
         seen = request;
         return std::nullopt;
     });
-    EXPECT_EQ(rows_during_dialog, 0u);
+    EXPECT_EQ(rows_during_dialog, 1u); // a refused file must find the list as it was
+    EXPECT_TRUE(list.empty());
     EXPECT_EQ(seen.mode, FileDialogRequest::Mode::Open);
     EXPECT_EQ(seen.title,
               "\xC7\xEB\xD1\xA1\xD4\xF1\xD3\xFB\xB5\xBC\xC8\xEB\xB5\xC4\xCE\xC4\xB1\xBE"); // 请选择欲导入的文本
@@ -158,6 +159,46 @@ TEST(Import, ReadsTheChosenFile)
     EXPECT_EQ(outcome.rows, 2u);
     EXPECT_EQ(list.cell(1, 1), "9787222222222");
     EXPECT_EQ(outcome.message.text, kDone);
+}
+
+TEST(Import, AFileWithAZeroByteIsRefusedAndTheListStays)
+{
+    const UserMessage refused{
+        "\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xBA\xAC\xD3\xD0\xC1\xE3\xD7\xD6\xBD\xDA\xA3\xAC\xB2\xBB"
+        "\xCA\xC7GBK\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE\xA3\xA8\xBF\xC9\xC4\xDC\xCA\xC7\xCD\xBC\xC6\xAC"
+        "\xBB\xF2UTF-16\xCE\xC4\xB1\xBE\xA3\xA9\xA3\xAC\xC1\xD0\xB1\xED\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4",
+        16, kWrongTitle}; // 这个文件含有零字节，不是GBK文本文件（可能是图片或UTF-16文本），列表保持不变
+    struct Case {
+        const char *name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"first byte zero", Bytes("\0A\r\n", 4)},
+        {"UTF-16 text", Bytes("\xFF\xFE"
+                              "9\0"
+                              "7\0"
+                              "\r\0\n\0",
+                              10)},
+        {"a picture", Bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16)},
+        {"a zero byte after the last line", Bytes("9787111075868\r\n\0", 16)},
+    };
+    test::TemporaryFolder folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "file.txt", std::ios::binary) << c.bytes;
+        ResultList list;
+        list.append_row({{1, "old"}});
+        const ImportOutcome outcome =
+            import_isbn_file(list, [&](const FileDialogRequest &) { return std::optional(folder / "file.txt"); });
+        EXPECT_TRUE(outcome.refused);
+        EXPECT_EQ(outcome.rows, 0u);
+        EXPECT_EQ(outcome.message, refused);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.cell(0, 1), "old");
+        EXPECT_EQ(import_refusal(c.bytes), refused);
+    }
+    EXPECT_EQ(import_refusal("9787111075868\r\n\xB0\xA1"), std::nullopt);
+    EXPECT_EQ(import_refusal(""), std::nullopt); // an empty file is no refusal: it asks for a txt
 }
 
 TEST(Import, UnreadableOrMissingFilesAskForATxt)
