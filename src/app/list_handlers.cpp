@@ -6,6 +6,7 @@
 #include "app/program_state.h"
 #include "app/report_list_events.h"
 #include "app/result_list_model.h"
+#include "text/gbk_literal.h"
 #include "ui/controls.h"
 #include "ui/ui_runtime.h"
 #include "worklist/columns.h"
@@ -27,7 +28,7 @@ constexpr int kHitOnItem = 0x0E;
 constexpr int kHitNowhere = 0x01;
 
 // "…", after a cell that was cut.
-constexpr std::string_view kCutMark = "\xA1\xAD";
+constexpr std::string_view kCutMark = "…"_gbk;
 
 // A cell of the current row as the details box shows it: its start, marked when the cell goes
 // on (a cell can hold megabytes; only the start is read). Empty when there is no current row.
@@ -65,7 +66,7 @@ void MainHandlers::show_row_summary()
     Text line = details_cell(list_, column::kIsbn) + "#";
     const Text gift = details_cell(list_, column::kGift);
     if (!gift.empty()) {
-        line += "\xD4\xF9\xC6\xB7:" + gift; // 赠品:
+        line += "赠品:"_gbk + gift;
     }
     ui::set_text(window_.details(), line);
 }
@@ -126,8 +127,7 @@ void MainHandlers::open_cell_editor(int x, int y)
         return;
     }
     if (placement.text.size() > kEditorBytes) {
-        show_status(status_stamp() +
-                    "\xC4\xDA\xC8\xDD\xB9\xFD\xB3\xA4\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xE0\xBC\xAD"); // 内容过长，无法编辑
+        show_status(status_stamp() + "内容过长，无法编辑"_gbk);
         return;
     }
     QLineEdit *editor = window_.cell_editor();

@@ -5,6 +5,7 @@
 #include "app/query_bridge.h"
 #include "app/result_list_model.h"
 #include "platform/paths.h"
+#include "text/gbk_literal.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 #include "ui/task_queue.h"
@@ -34,9 +35,7 @@ int clamp_to_int(std::size_t value)
     return static_cast<int>(std::min<std::size_t>(value, std::numeric_limits<int>::max()));
 }
 
-// "一键查询进行中，选中操作暂不可用"
-constexpr std::string_view kMarkingRunReason = "\xD2\xBB\xBC\xFC\xB2\xE9\xD1\xAF\xBD\xF8\xD0\xD0\xD6\xD0\xA3\xAC"
-                                               "\xD1\xA1\xD6\xD0\xB2\xD9\xD7\xF7\xD4\xDD\xB2\xBB\xBF\xC9\xD3\xC3";
+constexpr std::string_view kMarkingRunReason = "一键查询进行中，选中操作暂不可用"_gbk;
 
 // The commands that act on the checked rows or set the marks themselves: during a run that
 // checks the rows it means to look up, they would take (or replace) the run's marks for the

@@ -3,6 +3,7 @@
 #include "marc/iso2709_reader.h"
 #include "marc/mnemonic.h"
 #include "text/encoding.h"
+#include "text/gbk_literal.h"
 #include "ui/qt_text.h"
 #include "worklist/result_list.h"
 
@@ -21,11 +22,9 @@ namespace lorvane::app {
 namespace {
 
 // "记录有损：" (the record is damaged) before the problems found.
-constexpr std::string_view kDamaged = "\xBC\xC7\xC2\xBC\xD3\xD0\xCB\xF0\xA3\xBA";
-// "此行没有MARC记录"
-constexpr std::string_view kNoRecord = "\xB4\xCB\xD0\xD0\xC3\xBB\xD3\xD0MARC\xBC\xC7\xC2\xBC";
-// "列表是空的"
-constexpr std::string_view kEmptyList = "\xC1\xD0\xB1\xED\xCA\xC7\xBF\xD5\xB5\xC4";
+constexpr std::string_view kDamaged = "记录有损："_gbk;
+constexpr std::string_view kNoRecord = "此行没有MARC记录"_gbk;
+constexpr std::string_view kEmptyList = "列表是空的"_gbk;
 
 // Tags in bold blue, indicators in dark red, subfield codes in bold green: the parts a
 // cataloguer reads a record by.

@@ -18,6 +18,7 @@
 #include "service/demo_data.h"
 #include "skin/apply_skin.h"
 #include "skin/skin_engine.h"
+#include "text/gbk_literal.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
 #include "worklist/commands.h"
@@ -92,9 +93,7 @@ struct Session {
         options.runtime_folder = folder.path();
         options.settings_path = (folder.path() + QStringLiteral("/marc.ini")).toStdString();
         options.vault_key = QStringLiteral("lorvane-screenshot");
-        options.login_notice = "\xD1\xDD\xCA\xBE\xD5\xCB\xBA\xC5\xA3\xBA"
-                               "demo\xA3\xAC\xC3\xDC\xC2\xEB\xA3\xBA"
-                               "demo"; // 演示账号：demo，密码：demo
+        options.login_notice = "演示账号：demo，密码：demo"_gbk;
         options.query_settings.hold = std::chrono::milliseconds(20);
         options.query_settings.end_wait = std::chrono::milliseconds(200);
         options.query_settings.step_pause = std::chrono::milliseconds(100);
@@ -289,7 +288,7 @@ int main(int argc, char **argv)
     service::ServiceOptions newer;
     newer.version = "1.4";
     newer.download = "http://127.0.0.1:8080/down/lorvane-1.4.zip";
-    newer.description = "\xD0\xDE\xD5\xFD\xC1\xCB\xB5\xBC\xB3\xF6\xCE\xCA\xCC\xE2"; // 修正了导出问题
+    newer.description = "修正了导出问题"_gbk;
     ok &= shoot_update_window(&newer, out.filePath(QStringLiteral("update.png")));
     ok &= shoot_update_window(nullptr, out.filePath(QStringLiteral("update_offline.png")));
     ok &= shoot_login_and_main(out);

@@ -11,6 +11,7 @@
 #include "skin/skin_engine.h"
 #include "store/store_paths.h"
 #include "text/gbk_codec.h"
+#include "text/gbk_literal.h"
 #include "ui/fonts.h"
 #include "ui/ui_runtime.h"
 
@@ -42,7 +43,7 @@ void print(std::FILE *stream, const QString &text)
 Text demo_account_notice()
 {
     const service::Account demo = service::builtin_accounts().front();
-    return "\xD1\xDD\xCA\xBE\xD5\xCB\xBA\xC5\xA3\xBA" + demo.name + "\xA3\xAC\xC3\xDC\xC2\xEB\xA3\xBA" + demo.password;
+    return "演示账号："_gbk + demo.name + "，密码："_gbk + demo.password;
 }
 
 } // namespace

@@ -1,61 +1,35 @@
 #pragma once
-// The texts of the start-up and the update window, in GBK (the Chinese text beside each).
+// The texts of the start-up and the update window (GBK, written as "…"_gbk).
 #include <string_view>
+
+#include "text/gbk_literal.h"
 
 namespace lorvane::app {
 
 // ---- titles of the login and main windows, followed by the version
-// "Lorvane正式版V"
-inline constexpr std::string_view kTitlePrefix = "Lorvane\xD5\xFD\xCA\xBD\xB0\xE6V";
+inline constexpr std::string_view kTitlePrefix = "Lorvane正式版V"_gbk;
 // ---- title of the update window when the service cannot be reached
-// "Lorvane系统正式版V"
-inline constexpr std::string_view kUpdateFailedTitlePrefix = "Lorvane\xCF\xB5\xCD\xB3\xD5\xFD\xCA\xBD\xB0\xE6V";
+inline constexpr std::string_view kUpdateFailedTitlePrefix = "Lorvane系统正式版V"_gbk;
 // ---- the single-instance guard
-// "Lorvane正式版"
-inline constexpr std::string_view kInstanceName = "Lorvane\xD5\xFD\xCA\xBD\xB0\xE6";
-// "套录需要耗费服务器资源，请不要多开，谢谢！"
-inline constexpr std::string_view kInstanceMessage =
-    "\xCC\xD7\xC2\xBC\xD0\xE8\xD2\xAA\xBA\xC4\xB7\xD1\xB7\xFE\xCE\xF1\xC6\xF7\xD7\xCA\xD4\xB4\xA3\xAC\xC7\xEB\xB2\xBB"
-    "\xD2\xAA\xB6\xE0\xBF\xAA\xA3\xAC\xD0\xBB\xD0\xBB\xA3\xA1";
-// "友情提醒:"
-inline constexpr std::string_view kInstanceTitle = "\xD3\xD1\xC7\xE9\xCC\xE1\xD0\xD1:";
+inline constexpr std::string_view kInstanceName = "Lorvane正式版"_gbk;
+inline constexpr std::string_view kInstanceMessage = "套录需要耗费服务器资源，请不要多开，谢谢！"_gbk;
+inline constexpr std::string_view kInstanceTitle = "友情提醒:"_gbk;
 // ---- the main window title after the signed-in name
-// ",您已成功登录!"
-inline constexpr std::string_view kSignedInSuffix = ",\xC4\xFA\xD2\xD1\xB3\xC9\xB9\xA6\xB5\xC7\xC2\xBC!";
+inline constexpr std::string_view kSignedInSuffix = ",您已成功登录!"_gbk;
 // ---- the update window
-// "最新版本下载地址获取完成，请点击手动下载！- - ->"
-inline constexpr std::string_view kAddressReady =
-    "\xD7\xEE\xD0\xC2\xB0\xE6\xB1\xBE\xCF\xC2\xD4\xD8\xB5\xD8\xD6\xB7\xBB\xF1\xC8\xA1\xCD\xEA\xB3\xC9\xA3\xAC\xC7\xEB"
-    "\xB5\xE3\xBB\xF7\xCA\xD6\xB6\xAF\xCF\xC2\xD4\xD8\xA3\xA1- - ->";
-// "没有获取到最新版本下载地址，请联系作者！！"
-inline constexpr std::string_view kAddressMissing =
-    "\xC3\xBB\xD3\xD0\xBB\xF1\xC8\xA1\xB5\xBD\xD7\xEE\xD0\xC2\xB0\xE6\xB1\xBE\xCF\xC2\xD4\xD8\xB5\xD8\xD6\xB7\xA3\xAC"
-    "\xC7\xEB\xC1\xAA\xCF\xB5\xD7\xF7\xD5\xDF\xA3\xA1\xA3\xA1";
-// "当前为旧版V"
-inline constexpr std::string_view kNotesOld = "\xB5\xB1\xC7\xB0\xCE\xAA\xBE\xC9\xB0\xE6V";
-// "，请下载升级版V"
-inline constexpr std::string_view kNotesNew = "\xA3\xAC\xC7\xEB\xCF\xC2\xD4\xD8\xC9\xFD\xBC\xB6\xB0\xE6V";
+inline constexpr std::string_view kAddressReady = "最新版本下载地址获取完成，请点击手动下载！- - ->"_gbk;
+inline constexpr std::string_view kAddressMissing = "没有获取到最新版本下载地址，请联系作者！！"_gbk;
+inline constexpr std::string_view kNotesOld = "当前为旧版V"_gbk;
+inline constexpr std::string_view kNotesNew = "，请下载升级版V"_gbk;
 // ---- 36 hyphens
-// "！\r\n\r\n------------------------------------\r\n本次更新主要内容："
 inline constexpr std::string_view kNotesRule =
-    "\xA3\xA1\r\n\r\n------------------------------------"
-    "\r\n\xB1\xBE\xB4\xCE\xB8\xFC\xD0\xC2\xD6\xF7\xD2\xAA\xC4\xDA\xC8\xDD\xA3\xBA";
-// "抱歉！与服务器断开了链接，或服务器正在维护\r\n\r\n1:请确保您电脑网络连接正常\r\n2:服务器正在维护请稍后再试"
+    "！\r\n\r\n------------------------------------\r\n本次更新主要内容："_gbk;
 inline constexpr std::string_view kNotesOffline =
-    "\xB1\xA7\xC7\xB8\xA3\xA1\xD3\xEB\xB7\xFE\xCE\xF1\xC6\xF7\xB6\xCF\xBF\xAA\xC1\xCB\xC1\xB4\xBD\xD3\xA3\xAC\xBB\xF2"
-    "\xB7\xFE\xCE\xF1\xC6\xF7\xD5\xFD\xD4\xDA\xCE\xAC\xBB\xA4\r\n\r\n1:"
-    "\xC7\xEB\xC8\xB7\xB1\xA3\xC4\xFA\xB5\xE7\xC4\xD4\xCD\xF8\xC2\xE7\xC1\xAC\xBD\xD3\xD5\xFD\xB3\xA3\r\n2:"
-    "\xB7\xFE\xCE\xF1\xC6\xF7\xD5\xFD\xD4\xDA\xCE\xAC\xBB\xA4\xC7\xEB\xC9\xD4\xBA\xF3\xD4\xD9\xCA\xD4";
-// "网络连接失败"
-inline constexpr std::string_view kConnectionFailed = "\xCD\xF8\xC2\xE7\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";
+    "抱歉！与服务器断开了链接，或服务器正在维护\r\n\r\n1:请确保您电脑网络连接正常\r\n2:服务器正在维护请稍后再试"_gbk;
+inline constexpr std::string_view kConnectionFailed = "网络连接失败"_gbk;
 // ---- the service-error check of the update page
-// "错误"
-inline constexpr std::string_view kErrorWord = "\xB4\xED\xCE\xF3";
-// "网络错误"
-inline constexpr std::string_view kNetworkErrorTitle = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3";
-// "抱歉！与服务器断开了链接，或服务器正在维护！"
-inline constexpr std::string_view kServiceDown =
-    "\xB1\xA7\xC7\xB8\xA3\xA1\xD3\xEB\xB7\xFE\xCE\xF1\xC6\xF7\xB6\xCF\xBF\xAA\xC1\xCB\xC1\xB4\xBD\xD3\xA3\xAC\xBB\xF2"
-    "\xB7\xFE\xCE\xF1\xC6\xF7\xD5\xFD\xD4\xDA\xCE\xAC\xBB\xA4\xA3\xA1";
+inline constexpr std::string_view kErrorWord = "错误"_gbk;
+inline constexpr std::string_view kNetworkErrorTitle = "网络错误"_gbk;
+inline constexpr std::string_view kServiceDown = "抱歉！与服务器断开了链接，或服务器正在维护！"_gbk;
 
 } // namespace lorvane::app

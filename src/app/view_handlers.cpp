@@ -8,6 +8,7 @@
 #include "marc/record_files.h"
 #include "platform/paths.h"
 #include "signin/settings_file.h"
+#include "text/gbk_literal.h"
 #include "ui/qt_text.h"
 #include "ui/task_queue.h"
 #include "ui/ui_runtime.h"
@@ -26,25 +27,20 @@
 namespace lorvane::app {
 namespace {
 
-constexpr std::string_view kSeveralFiles =
-    "\xD2\xBB\xB4\xCE\xD6\xBB\xC4\xDC\xCD\xCF\xC8\xEB\xD2\xBB\xB8\xF6\xCE\xC4\xBC\xFE"; // 一次只能拖入一个文件
-constexpr std::string_view kFolder =
-    "\xB2\xBB\xC4\xDC\xB5\xBC\xC8\xEB\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xAC\xC7\xEB\xCD\xCF"
-    "\xC8\xEB\xD2\xBB\xB8\xF6\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE"; // 不能导入文件夹，请拖入一个文本文件
-constexpr std::string_view kNotAFile =
-    "\xD6\xBB\xC4\xDC\xB5\xBC\xC8\xEB\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE"; // 只能导入文本文件
-constexpr std::string_view kRefusedTitle = "\xD5\xE2\xD1\xF9\xCA\xC7\xB2\xBB\xB6\xD4\xB5\xC4\xC5\xB6"; // 这样是不对的哦
-constexpr std::string_view kInvalidIsbns = "\xD1\xA1\xD6\xD0\xCE\xDE\xD0\xA7ISBN\xCA\xFD\xBE\xDD"; // 选中无效ISBN数据
-constexpr std::string_view kRowsEnd = "\xCC\xF5\xA1\xA3";                                          // 条。
+constexpr std::string_view kSeveralFiles = "一次只能拖入一个文件"_gbk;
+constexpr std::string_view kFolder = "不能导入文件夹，请拖入一个文本文件"_gbk;
+constexpr std::string_view kNotAFile = "只能导入文本文件"_gbk;
+constexpr std::string_view kRefusedTitle = "这样是不对的哦"_gbk;
+constexpr std::string_view kInvalidIsbns = "选中无效ISBN数据"_gbk;
+constexpr std::string_view kRowsEnd = "条。"_gbk;
 // The titles 结果 and 状态 stand twice in the header; the menu tells the second ones apart.
-constexpr std::string_view kFailureColumn =
-    "\xBD\xE1\xB9\xFB\xA3\xA8\xCA\xA7\xB0\xDC\xD4\xAD\xD2\xF2\xA3\xA9"; // 结果（失败原因）
-constexpr std::string_view kNoteColumn = "\xD7\xB4\xCC\xAC\xA3\xA8ISBN\xD0\xA3\xD1\xE9\xA3\xA9"; // 状态（ISBN校验）
+constexpr std::string_view kFailureColumn = "结果（失败原因）"_gbk;
+constexpr std::string_view kNoteColumn = "状态（ISBN校验）"_gbk;
 
 // marc.ini: the shown columns, "0,1,2,3,5" (section 列表, key 显示的列); absent until the user
 // chooses in the header's menu.
-constexpr std::string_view kColumnsSection = "\xC1\xD0\xB1\xED";             // 列表
-constexpr std::string_view kColumnsKey = "\xCF\xD4\xCA\xBE\xB5\xC4\xC1\xD0"; // 显示的列
+constexpr std::string_view kColumnsSection = "列表"_gbk;
+constexpr std::string_view kColumnsKey = "显示的列"_gbk;
 
 // Widths of the columns the design hides, when they are shown. 商品名称 stays narrow enough
 // that the marc column's middle is still in view without scrolling.

@@ -1,5 +1,6 @@
 #include "query/database_kind.h"
 
+#include "text/gbk_literal.h"
 #include "worklist/status_texts.h"
 
 namespace lorvane {
@@ -15,13 +16,13 @@ std::string_view catalogue_caption(DatabaseKind kind)
 {
     switch (kind) {
     case DatabaseKind::Acquisitions:
-        return "\xB2\xC9\xB7\xC3\xBF\xE2"; // 采访库
+        return "采访库"_gbk;
     case DatabaseKind::Calis:
-        return "Calis\xBF\xE2"; // Calis库
+        return "Calis库"_gbk;
     case DatabaseKind::NationalLibrary:
-        return "\xB9\xFA\xCD\xBC\xBF\xE2"; // 国图库
+        return "国图库"_gbk;
     case DatabaseKind::History:
-        return "\xC0\xFA\xCA\xB7\xBF\xE2"; // 历史库
+        return "历史库"_gbk;
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "query/database_kind.h"
+#include "text/gbk_literal.h"
 #include "text/text.h"
 
 namespace lorvane {
@@ -37,7 +38,7 @@ struct LookupReply {
 LookupReply parse_lookup_reply(std::string_view response);
 
 // 回复中无结果: a whole 2xx reply without a verdict (an error page, garbage).
-inline constexpr std::string_view kNoVerdictText = "\xBB\xD8\xB8\xB4\xD6\xD0\xCE\xDE\xBD\xE1\xB9\xFB";
+inline constexpr std::string_view kNoVerdictText = "回复中无结果"_gbk;
 
 // Why a lookup that wrote no verdict failed, for column 10: the request's failure text
 // ('712 服务器未响应!'), the status line of a reply that is no success ('500 Internal Server

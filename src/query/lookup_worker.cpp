@@ -7,6 +7,7 @@
 #include "net/api_http_request.h"
 #include "query/engine_core.h"
 #include "query/lookup_request.h"
+#include "text/gbk_literal.h"
 #include "worklist/result_classification.h"
 
 namespace lorvane::query_internal {
@@ -54,7 +55,7 @@ void LookupWorker::write_failure(DatabaseKind catalogue, const Text &note, const
     ResultList &list = core_.list();
     const bool notes = core_.settings().failure_notes;
     if (ticket_->pass) {
-        const Text reason = Text(catalogue_caption(catalogue)) + "\xA3\xBA" + note; // ：
+        const Text reason = Text(catalogue_caption(catalogue)) + "："_gbk + note;
         const CellWrite writes[] = {{column::kResult, {}}, {column::kFailure, reason}};
         const CellTest tests[] = {{column::kIsbn, still_sent},
                                   {column::kResult, [](std::string_view verdict) { return !is_hit(verdict); }}};

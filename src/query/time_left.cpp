@@ -1,4 +1,5 @@
 #include "query/time_left.h"
+#include "text/gbk_literal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,15 +8,15 @@
 namespace lorvane {
 namespace {
 
-constexpr std::string_view kDot = " \xA1\xA4 ";                                           // " · "
-constexpr std::string_view kRows = " \xD0\xD0";                                           // " 行"
-constexpr std::string_view kPerSecond = " \xD0\xD0/\xC3\xEB";                             // " 行/秒"
-constexpr std::string_view kAbout = "\xCA\xA3\xD3\xE0\xD4\xBC ";                          // "剩余约 "
-constexpr std::string_view kHours = " \xD0\xA1\xCA\xB1";                                  // " 小时"
-constexpr std::string_view kMinutes = " \xB7\xD6";                                        // " 分"
-constexpr std::string_view kSeconds = " \xC3\xEB";                                        // " 秒"
-constexpr std::string_view kDone = "\xD2\xD1\xCD\xEA\xB3\xC9";                            // 已完成
-constexpr std::string_view kUnknown = "\xCA\xA3\xD3\xE0\xCA\xB1\xBC\xE4\xCE\xB4\xD6\xAA"; // 剩余时间未知
+constexpr std::string_view kDot = " · "_gbk;
+constexpr std::string_view kRows = " 行"_gbk;
+constexpr std::string_view kPerSecond = " 行/秒"_gbk;
+constexpr std::string_view kAbout = "剩余约 "_gbk;
+constexpr std::string_view kHours = " 小时"_gbk;
+constexpr std::string_view kMinutes = " 分"_gbk;
+constexpr std::string_view kSeconds = " 秒"_gbk;
+constexpr std::string_view kDone = "已完成"_gbk;
+constexpr std::string_view kUnknown = "剩余时间未知"_gbk;
 
 constexpr auto kShortestSpan = std::chrono::seconds(1);
 // Beyond this the rate is too low to mean anything ("277777 小时" helps nobody): the time is unknown.

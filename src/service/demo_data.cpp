@@ -2,6 +2,7 @@
 
 #include "service/isbn.h"
 #include "service/iso2709.h"
+#include "text/gbk_literal.h"
 
 namespace lorvane::service {
 
@@ -22,77 +23,37 @@ constexpr std::array<unsigned, 10> kHoldings = {
 };
 
 constexpr std::array<const char *, 10> kTitleHeads = {
-    "\xD6\xD0\xB9\xFA", // 中国
-    "\xCF\xD6\xB4\xFA", // 现代
-    "\xB9\xC5\xB4\xFA", // 古代
-    "\xB5\xB1\xB4\xFA", // 当代
-    "\xCA\xC0\xBD\xE7", // 世界
-    "\xB3\xC7\xCA\xD0", // 城市
-    "\xCF\xE7\xB4\xE5", // 乡村
-    "\xCE\xF7\xB7\xBD", // 西方
-    "\xB6\xAB\xB7\xBD", // 东方
-    "\xBA\xA3\xD1\xF3", // 海洋
+    "中国"_gbk, "现代"_gbk, "古代"_gbk, "当代"_gbk, "世界"_gbk,
+    "城市"_gbk, "乡村"_gbk, "西方"_gbk, "东方"_gbk, "海洋"_gbk,
 };
 constexpr std::array<const char *, 10> kSubjects = {
-    "\xCE\xC4\xD1\xA7", // 文学
-    "\xC0\xFA\xCA\xB7", // 历史
-    "\xBE\xAD\xBC\xC3", // 经济
-    "\xD5\xDC\xD1\xA7", // 哲学
-    "\xBD\xA8\xD6\xFE", // 建筑
-    "\xCA\xFD\xD1\xA7", // 数学
-    "\xD2\xF4\xC0\xD6", // 音乐
-    "\xBD\xCC\xD3\xFD", // 教育
-    "\xB7\xA8\xC2\xC9", // 法律
-    "\xD2\xBD\xD1\xA7", // 医学
+    "文学"_gbk, "历史"_gbk, "经济"_gbk, "哲学"_gbk, "建筑"_gbk,
+    "数学"_gbk, "音乐"_gbk, "教育"_gbk, "法律"_gbk, "医学"_gbk,
 };
 constexpr std::array<const char *, 8> kTitleTails = {
-    "\xB8\xC5\xC2\xDB", // 概论
-    "\xD1\xD0\xBE\xBF", // 研究
-    "\xB5\xBC\xC2\xDB", // 导论
-    "\xBC\xF2\xCA\xB7", // 简史
-    "\xBD\xCC\xB3\xCC", // 教程
-    "\xCA\xD6\xB2\xE1", // 手册
-    "\xC2\xDB\xBC\xAF", // 论集
-    "\xD0\xC2\xB1\xE0", // 新编
+    "概论"_gbk, "研究"_gbk, "导论"_gbk, "简史"_gbk, "教程"_gbk, "手册"_gbk, "论集"_gbk, "新编"_gbk,
 };
 constexpr std::array<const char *, 10> kSurnames = {
-    "\xCD\xF5", // 王
-    "\xC0\xEE", // 李
-    "\xD5\xC5", // 张
-    "\xC1\xF5", // 刘
-    "\xB3\xC2", // 陈
-    "\xD1\xEE", // 杨
-    "\xD5\xD4", // 赵
-    "\xBB\xC6", // 黄
-    "\xD6\xDC", // 周
-    "\xCE\xE2", // 吴
+    "王"_gbk, "李"_gbk, "张"_gbk, "刘"_gbk, "陈"_gbk, "杨"_gbk, "赵"_gbk, "黄"_gbk, "周"_gbk, "吴"_gbk,
 };
 constexpr std::array<const char *, 10> kGivenNames = {
-    "\xBD\xA8\xB9\xFA", // 建国
-    "\xCF\xFE\xC3\xB7", // 晓梅
-    "\xD6\xBE\xC7\xBF", // 志强
-    "\xC0\xF6\xBB\xAA", // 丽华
-    "\xCE\xC4\xB2\xA9", // 文博
-    "\xBA\xA3\xD1\xE0", // 海燕
-    "\xC3\xF7\xD4\xB6", // 明远
-    "\xBE\xB2\xE2\xF9", // 静怡
-    "\xB9\xFA\xB6\xB0", // 国栋
-    "\xD1\xA9\xCB\xC9", // 雪松
+    "建国"_gbk, "晓梅"_gbk, "志强"_gbk, "丽华"_gbk, "文博"_gbk,
+    "海燕"_gbk, "明远"_gbk, "静怡"_gbk, "国栋"_gbk, "雪松"_gbk,
 };
 struct Publisher {
     const char *place;
     const char *name;
 };
 constexpr std::array<Publisher, 6> kPublishers = {{
-    {"\xB1\xB1\xBE\xA9", "\xC8\xCB\xC3\xF1\xB3\xF6\xB0\xE6\xC9\xE7"},                 // 北京 人民出版社
-    {"\xB1\xB1\xBE\xA9", "\xBF\xC6\xD1\xA7\xB3\xF6\xB0\xE6\xC9\xE7"},                 // 北京 科学出版社
-    {"\xB1\xB1\xBE\xA9", "\xC9\xCC\xCE\xF1\xD3\xA1\xCA\xE9\xB9\xDD"},                 // 北京 商务印书馆
-    {"\xB1\xB1\xBE\xA9", "\xD6\xD0\xBB\xAA\xCA\xE9\xBE\xD6"},                         // 北京 中华书局
-    {"\xB1\xB1\xBE\xA9", "\xB8\xDF\xB5\xC8\xBD\xCC\xD3\xFD\xB3\xF6\xB0\xE6\xC9\xE7"}, // 北京 高等教育出版社
-    {"\xC9\xCF\xBA\xA3", "\xC9\xCF\xBA\xA3\xB9\xC5\xBC\xAE\xB3\xF6\xB0\xE6\xC9\xE7"}, // 上海 上海古籍出版社
+    {"北京"_gbk, "人民出版社"_gbk},     // 北京 人民出版社
+    {"北京"_gbk, "科学出版社"_gbk},     // 北京 科学出版社
+    {"北京"_gbk, "商务印书馆"_gbk},     // 北京 商务印书馆
+    {"北京"_gbk, "中华书局"_gbk},       // 北京 中华书局
+    {"北京"_gbk, "高等教育出版社"_gbk}, // 北京 高等教育出版社
+    {"上海"_gbk, "上海古籍出版社"_gbk}, // 上海 上海古籍出版社
 }};
-constexpr const char *kAuthorRole = "\xD6\xF8"; // 著
-constexpr const char *kPages = "\xD2\xB3";      // 页
+constexpr const char *kAuthorRole = "著"_gbk;
+constexpr const char *kPages = "页"_gbk;
 
 // Cataloguing agencies named in 801 $b, one per catalogue.
 constexpr std::array<const char *, kCatalogueCount> kAgencies = {"LVACQ", "CALIS", "NLC", "LVHIST"};

@@ -1,11 +1,12 @@
 #include "service/service_options.h"
+#include "text/gbk_literal.h"
 
 namespace lorvane::service {
 
 std::vector<Account> builtin_accounts()
 {
     return {
-        {"demo", "demo", false, "\xD1\xDD\xCA\xBE\xB9\xDD\xD4\xB1"}, // 演示馆员
+        {"demo", "demo", false, "演示馆员"_gbk},
         {"disabled", "disabled", true, ""},
     };
 }

@@ -6,6 +6,7 @@
 // read).
 #include "signin/password_vault.h"
 #include "signin/settings_file.h"
+#include "text/gbk_literal.h"
 
 #include <QObject>
 
@@ -15,14 +16,8 @@
 
 namespace lorvane::signin {
 
-// "系统密码库不可用，密码没有保存；账号已记住。"
-inline constexpr std::string_view kVaultWriteNotice =
-    "\xCF\xB5\xCD\xB3\xC3\xDC\xC2\xEB\xBF\xE2\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xAC\xC3\xDC\xC2\xEB\xC3\xBB\xD3\xD0\xB1\xA3"
-    "\xB4\xE6\xA3\xBB\xD5\xCB\xBA\xC5\xD2\xD1\xBC\xC7\xD7\xA1\xA1\xA3";
-// "系统密码库不可用，记住的密码无法读取。"
-inline constexpr std::string_view kVaultReadNotice =
-    "\xCF\xB5\xCD\xB3\xC3\xDC\xC2\xEB\xBF\xE2\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xAC\xBC\xC7\xD7\xA1\xB5\xC4\xC3\xDC\xC2\xEB"
-    "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xA1\xA3";
+inline constexpr std::string_view kVaultWriteNotice = "系统密码库不可用，密码没有保存；账号已记住。"_gbk;
+inline constexpr std::string_view kVaultReadNotice = "系统密码库不可用，记住的密码无法读取。"_gbk;
 
 // The login fields as the settings fill them.
 struct LoginPrefill {

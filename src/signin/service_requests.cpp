@@ -1,14 +1,15 @@
 #include "signin/service_requests.h"
 
 #include "net/com_http_request.h"
+#include "text/gbk_literal.h"
 #include "text/percent_codec.h"
 #include "text/text_between.h"
 
 namespace lorvane::signin {
 namespace {
 
-constexpr std::string_view kAcceptedWord = "\xCF\xB5\xCD\xB3"; // 系统
-constexpr std::string_view kDisabledWord = "\xBD\xFB\xD3\xC3"; // 禁用
+constexpr std::string_view kAcceptedWord = "系统"_gbk;
+constexpr std::string_view kDisabledWord = "禁用"_gbk;
 
 // The service's pages are a few KB; a captcha picture some KB more. Far more is no answer of
 // the service's, and is not kept in memory.

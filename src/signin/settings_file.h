@@ -3,6 +3,7 @@
 // user's configuration folder ($XDG_CONFIG_HOME/lorvane/marc.ini on Linux), readable by its
 // owner only. It never keeps the password itself: that is in the system's secret store
 // (password_vault.h); a Base64 password found in an older file is moved there and blanked.
+#include "text/gbk_literal.h"
 #include "text/text.h"
 
 #include <filesystem>
@@ -12,14 +13,14 @@ namespace lorvane::signin {
 inline constexpr std::string_view kSettingsFileName = "marc.ini";
 
 // Section "密码选项", key "是否记住密码" with the values "真" and "假".
-inline constexpr std::string_view kPasswordSection = "\xC3\xDC\xC2\xEB\xD1\xA1\xCF\xEE";
-inline constexpr std::string_view kRememberKey = "\xCA\xC7\xB7\xF1\xBC\xC7\xD7\xA1\xC3\xDC\xC2\xEB";
-inline constexpr std::string_view kYes = "\xD5\xE6";
-inline constexpr std::string_view kNo = "\xBC\xD9";
+inline constexpr std::string_view kPasswordSection = "密码选项"_gbk;
+inline constexpr std::string_view kRememberKey = "是否记住密码"_gbk;
+inline constexpr std::string_view kYes = "真"_gbk;
+inline constexpr std::string_view kNo = "假"_gbk;
 // Section "用户信息", keys "账号" and "密码".
-inline constexpr std::string_view kUserSection = "\xD3\xC3\xBB\xA7\xD0\xC5\xCF\xA2";
-inline constexpr std::string_view kAccountKey = "\xD5\xCB\xBA\xC5";
-inline constexpr std::string_view kPasswordKey = "\xC3\xDC\xC2\xEB";
+inline constexpr std::string_view kUserSection = "用户信息"_gbk;
+inline constexpr std::string_view kAccountKey = "账号"_gbk;
+inline constexpr std::string_view kPasswordKey = "密码"_gbk;
 
 class SettingsFile final {
 public:

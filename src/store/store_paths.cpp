@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
+#include "text/gbk_literal.h"
 
 namespace lorvane {
 namespace {
@@ -65,8 +66,7 @@ Text status_restored(std::size_t rows, std::chrono::system_clock::time_point sav
     std::snprintf(when, sizeof when, "%02d-%02d %02d:%02d", parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                   parts.tm_min);
     // 已恢复上次的列表：N 条（MM-DD HH:MM）
-    return "\xD2\xD1\xBB\xD6\xB8\xB4\xC9\xCF\xB4\xCE\xB5\xC4\xC1\xD0\xB1\xED\xA3\xBA" + std::to_string(rows) +
-           " \xCC\xF5\xA3\xA8" + when + "\xA3\xA9";
+    return "已恢复上次的列表："_gbk + std::to_string(rows) + " 条（"_gbk + when + "）"_gbk;
 }
 
 } // namespace lorvane

@@ -2,6 +2,8 @@
 // The one text type of the core: GBK (code page 936) bytes. Positions and lengths count bytes;
 // searches step over a double-byte character as one unit.
 #include <cstddef>
+
+#include "text/gbk_literal.h"
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,7 @@ using Text = std::string;
 // Raw bytes that are not meant as text (UTF-16 buffers, pictures, request bodies).
 using Bytes = std::string;
 
-inline constexpr std::string_view kIdeographicSpace = "\xA1\xA1"; // GBK full-width space
+inline constexpr std::string_view kIdeographicSpace = "　"_gbk; // GBK full-width space
 
 // First byte of a GBK double-byte character.
 constexpr bool is_gbk_lead_byte(unsigned char byte)

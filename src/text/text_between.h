@@ -1,10 +1,11 @@
 #pragma once
+#include "text/gbk_literal.h"
 #include "text/text.h"
 
 namespace lorvane {
 
 // The token that stands for one double quote inside markers and patterns.
-inline constexpr std::string_view kQuoteToken = "#\xD2\xFD\xBA\xC5"; // "#引号"
+inline constexpr std::string_view kQuoteToken = "#引号"_gbk;
 
 // The text after the first `start_marker` (searched from 1-based byte `start_position`; 0 or
 // less searches from the beginning) up to the next `end_marker`; empty when either marker is

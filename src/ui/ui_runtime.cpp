@@ -1,5 +1,6 @@
 #include "ui/ui_runtime.h"
 
+#include "text/gbk_literal.h"
 #include "ui/qt_text.h"
 
 #include <QDesktopServices>
@@ -13,8 +14,7 @@ namespace lorvane::ui {
 namespace {
 
 // "只能打开以 http:// 或 https:// 开头的网址：" followed by the refused text.
-constexpr std::string_view kRefusedAddress = "\xD6\xBB\xC4\xDC\xB4\xF2\xBF\xAA\xD2\xD4 http:// \xBB\xF2 https:// "
-                                             "\xBF\xAA\xCD\xB7\xB5\xC4\xCD\xF8\xD6\xB7\xA3\xBA";
+constexpr std::string_view kRefusedAddress = "只能打开以 http:// 或 https:// 开头的网址："_gbk;
 
 bool is_web_address(const QUrl &url)
 {

@@ -4,6 +4,7 @@
 // folder, the notification-area icon, opening a web address and a wait that keeps the
 // window responsive. Every modal piece has a test hook (the next answer, the next file
 // name), so that tests drive the real dialogs without a person.
+#include "text/gbk_literal.h"
 #include "text/text.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
 // "信息：", the title of a message box that names none.
-inline constexpr std::string_view kDefaultMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";
+inline constexpr std::string_view kDefaultMessageTitle = "信息："_gbk;
 
 // A message box as it was shown: for tests and for nothing else.
 struct ShownMessage {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "text/gbk_literal.h"
 #include "text/text.h"
 #include "worklist/row_types.h"
 
@@ -34,7 +35,7 @@ struct ColumnSortRule {
 // The rule of `column`; None outside 0..17.
 ColumnSortRule column_sort_rule(int column);
 
-inline constexpr std::string_view kArrowDown = "\xA1\xFD"; // ↓ (descending)
-inline constexpr std::string_view kArrowUp = "\xA1\xFC";   // ↑ (ascending)
+inline constexpr std::string_view kArrowDown = "↓"_gbk; // ↓ (descending)
+inline constexpr std::string_view kArrowUp = "↑"_gbk;   // ↑ (ascending)
 
 } // namespace lorvane

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/gbk_literal.h"
 #include "worklist/result_classification.h"
 #include "worklist/status_texts.h"
 
@@ -12,10 +13,10 @@ namespace {
 
 // The text "无货,售光,电子书,获取ID出错" split at ",".
 constexpr std::array<std::string_view, 4> kStockKeywords = {
-    "\xCE\xDE\xBB\xF5",                   // 无货
-    "\xCA\xDB\xB9\xE2",                   // 售光
-    "\xB5\xE7\xD7\xD3\xCA\xE9",           // 电子书
-    "\xBB\xF1\xC8\xA1ID\xB3\xF6\xB4\xED", // 获取ID出错
+    "无货"_gbk,
+    "售光"_gbk,
+    "电子书"_gbk,
+    "获取ID出错"_gbk,
 };
 
 } // namespace
@@ -77,7 +78,7 @@ std::optional<UserMessage> delete_current_row(ResultList &list)
 {
     const std::optional<RowId> current = list.current_row_id();
     if (!current || !list.remove_row(*current))
-        return UserMessage{"\xC3\xBB\xD3\xD0\xD1\xA1\xD6\xD0\xD0\xD0", message_style::kOk}; // 没有选中行
+        return UserMessage{"没有选中行"_gbk, message_style::kOk};
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/local_time.h"
+#include "text/gbk_literal.h"
 
 namespace lorvane {
 namespace {
@@ -40,20 +41,17 @@ void civil_from_days(long long z, int &year, int &month, int &day)
 
 constexpr long long kOleEpoch = days_from_civil(1899, 12, 30);
 
-const std::array<const char *, 7> kLongDays = {
-    "\xD0\xC7\xC6\xDA\xC8\xD5", "\xD0\xC7\xC6\xDA\xD2\xBB", "\xD0\xC7\xC6\xDA\xB6\xFE", "\xD0\xC7\xC6\xDA\xC8\xFD",
-    "\xD0\xC7\xC6\xDA\xCB\xC4", "\xD0\xC7\xC6\xDA\xCE\xE5", "\xD0\xC7\xC6\xDA\xC1\xF9"}; // 星期日 … 星期六
-const std::array<const char *, 7> kShortDays = {"\xD6\xDC\xC8\xD5", "\xD6\xDC\xD2\xBB", "\xD6\xDC\xB6\xFE",
-                                                "\xD6\xDC\xC8\xFD", "\xD6\xDC\xCB\xC4", "\xD6\xDC\xCE\xE5",
-                                                "\xD6\xDC\xC1\xF9"}; // 周日 … 周六
-const std::array<const char *, 12> kLongMonths = {
-    "\xD2\xBB\xD4\xC2", "\xB6\xFE\xD4\xC2", "\xC8\xFD\xD4\xC2",         "\xCB\xC4\xD4\xC2",
-    "\xCE\xE5\xD4\xC2", "\xC1\xF9\xD4\xC2", "\xC6\xDF\xD4\xC2",         "\xB0\xCB\xD4\xC2",
-    "\xBE\xC5\xD4\xC2", "\xCA\xAE\xD4\xC2", "\xCA\xAE\xD2\xBB\xD4\xC2", "\xCA\xAE\xB6\xFE\xD4\xC2"}; // 一月 … 十二月
-const char *const kMonthSuffix = "\xD4\xC2";                                                         // 月
-const char *const kEra = "\xB9\xAB\xD4\xAA";                                                         // 公元
-const char *const kMorning = "\xC9\xCF\xCE\xE7";                                                     // 上午
-const char *const kAfternoon = "\xCF\xC2\xCE\xE7";                                                   // 下午
+const std::array<const char *, 7> kLongDays = {"星期日"_gbk, "星期一"_gbk, "星期二"_gbk, "星期三"_gbk,
+                                               "星期四"_gbk, "星期五"_gbk, "星期六"_gbk}; // 星期日 … 星期六
+const std::array<const char *, 7> kShortDays = {"周日"_gbk, "周一"_gbk, "周二"_gbk, "周三"_gbk,
+                                                "周四"_gbk, "周五"_gbk, "周六"_gbk}; // 周日 … 周六
+const std::array<const char *, 12> kLongMonths = {"一月"_gbk, "二月"_gbk, "三月"_gbk,   "四月"_gbk,
+                                                  "五月"_gbk, "六月"_gbk, "七月"_gbk,   "八月"_gbk,
+                                                  "九月"_gbk, "十月"_gbk, "十一月"_gbk, "十二月"_gbk}; // 一月 … 十二月
+const char *const kMonthSuffix = "月"_gbk;
+const char *const kEra = "公元"_gbk;
+const char *const kMorning = "上午"_gbk;
+const char *const kAfternoon = "下午"_gbk;
 
 void append_number(Text &out, int value, bool two_digits)
 {

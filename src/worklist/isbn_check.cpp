@@ -2,7 +2,14 @@
 
 #include <cstddef>
 
+#include "text/gbk_literal.h"
+
 namespace lorvane {
+namespace {
+
+constexpr std::string_view kFullWidthSpace = "　"_gbk;
+
+} // namespace
 
 // One pass over the bytes, the sums of both forms kept as it goes (the import checks every line
 // of files with a million of them): for ISBN-10 the sum of the running sums weighs the first
@@ -34,7 +41,7 @@ std::string_view isbn_note(std::string_view line)
         const char c = line[i];
         if (c == '-' || c == ' ')
             continue;
-        if (c == '\xA1' && i + 1 < line.size() && line[i + 1] == '\xA1') { // the full-width space
+        if (line.substr(i, kFullWidthSpace.size()) == kFullWidthSpace) {
             ++i;
             continue;
         }

@@ -3,10 +3,12 @@
 // It only notes; lookups still send the line as they always did.
 #include <string_view>
 
+#include "text/gbk_literal.h"
+
 namespace lorvane {
 
-inline constexpr std::string_view kCheckDigitNote = "\xD0\xA3\xD1\xE9\xCE\xBB\xB4\xED\xCE\xF3"; // 校验位错误
-inline constexpr std::string_view kNotIsbnNote = "\xB2\xBB\xCA\xC7ISBN";                        // 不是ISBN
+inline constexpr std::string_view kCheckDigitNote = "校验位错误"_gbk;
+inline constexpr std::string_view kNotIsbnNote = "不是ISBN"_gbk;
 
 // Empty for a valid ISBN-10 (its check digit may be X or x) or ISBN-13 (978 or 979 first);
 // hyphens and spaces (also the full-width space) anywhere are ignored. kCheckDigitNote for one

@@ -2,13 +2,14 @@
 // Hit and miss, read from the result text of column 3 by substring search (anywhere).
 #include <string_view>
 
+#include "text/gbk_literal.h"
 #include "text/text.h"
 
 namespace lorvane {
 
-inline constexpr std::string_view kHitText = "\xC3\xFC\xD6\xD0";                         // 命中
-inline constexpr std::string_view kMissText = "\xCE\xB4\xC3\xFC\xD6\xD0";                // 未命中
-inline constexpr std::string_view kWrongLengthText = "\xB3\xA4\xB6\xC8\xB2\xBB\xB7\xFB"; // 长度不符
+inline constexpr std::string_view kHitText = "命中"_gbk;
+inline constexpr std::string_view kMissText = "未命中"_gbk;
+inline constexpr std::string_view kWrongLengthText = "长度不符"_gbk;
 
 // A hit: contains 命中 and not 未命中.
 bool is_hit(std::string_view result_text);

@@ -1,4 +1,5 @@
 #include "worklist/row_interactions.h"
+#include "text/gbk_literal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,7 +22,7 @@ Text row_summary_line(const ResultList &list)
     Text line = current_cell(list, column::kIsbn) + "#";
     const Text gift = current_cell(list, column::kGift);
     if (!gift.empty())
-        line += "\xD4\xF9\xC6\xB7:" + gift; // 赠品:
+        line += "赠品:"_gbk + gift;
     return line;
 }
 

@@ -1,4 +1,5 @@
 #include "worklist/status_texts.h"
+#include "text/gbk_literal.h"
 
 #include <string>
 
@@ -13,8 +14,8 @@ Text join(std::string_view a, std::string_view b, std::string_view c = {}, std::
     return text;
 }
 
-const char *const kStartedAt = "\xBF\xAA\xCA\xBC\xD4\xDA"; // 开始在
-const char *const kAt = "\xD4\xDA";                        // 在
+const char *const kStartedAt = "开始在"_gbk;
+const char *const kAt = "在"_gbk;
 
 } // namespace
 
@@ -22,13 +23,13 @@ Text catalogue_status_name(int lx)
 {
     switch (lx) {
     case 1:
-        return "\xB2\xC9\xB7\xC3\xBF\xE2"; // 采访库
+        return "采访库"_gbk;
     case 2:
-        return "calis\xBF\xE2"; // calis库
+        return "calis库"_gbk;
     case 3:
-        return "\xB9\xFA\xCD\xBC\xBF\xE2"; // 国图库
+        return "国图库"_gbk;
     case 4:
-        return "\xC0\xFA\xCA\xB7\xBF\xE2"; // 历史库
+        return "历史库"_gbk;
     default:
         return {};
     }
@@ -37,71 +38,62 @@ Text catalogue_status_name(int lx)
 Text status_selected_misses(std::string_view stamp, std::size_t count)
 {
     // 选中未命中数据 … 条。
-    return join(stamp, "\xD1\xA1\xD6\xD0\xCE\xB4\xC3\xFC\xD6\xD0\xCA\xFD\xBE\xDD", std::to_string(count),
-                "\xCC\xF5\xA1\xA3");
+    return join(stamp, "选中未命中数据"_gbk, std::to_string(count), "条。"_gbk);
 }
 
 Text status_selected_failures(std::string_view stamp, std::size_t count)
 {
     // 选中查询失败数据 … 条。
-    return join(stamp, "\xD1\xA1\xD6\xD0\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC\xCA\xFD\xBE\xDD", std::to_string(count),
-                "\xCC\xF5\xA1\xA3");
+    return join(stamp, "选中查询失败数据"_gbk, std::to_string(count), "条。"_gbk);
 }
 
 Text status_selected_hits(std::string_view stamp, std::size_t count)
 {
     // 选中命中数据 … 条。
-    return join(stamp, "\xD1\xA1\xD6\xD0\xC3\xFC\xD6\xD0\xCA\xFD\xBE\xDD", std::to_string(count), "\xCC\xF5\xA1\xA3");
+    return join(stamp, "选中命中数据"_gbk, std::to_string(count), "条。"_gbk);
 }
 
 Text status_deleted(std::string_view stamp)
 {
-    return join(stamp, "\xC9\xBE\xB3\xFD\xCD\xEA\xB3\xC9"); // 删除完成
+    return join(stamp, "删除完成"_gbk);
 }
 
 Text status_deleted_by_stock(std::string_view stamp, std::size_t count)
 {
     // 删除完成，共删除 … 条数据！
-    return join(stamp, "\xC9\xBE\xB3\xFD\xCD\xEA\xB3\xC9\xA3\xAC\xB9\xB2\xC9\xBE\xB3\xFD", std::to_string(count),
-                "\xCC\xF5\xCA\xFD\xBE\xDD\xA3\xA1");
+    return join(stamp, "删除完成，共删除"_gbk, std::to_string(count), "条数据！"_gbk);
 }
 
 Text status_querying()
 {
-    return "   \xD5\xFD\xD4\xDA\xB2\xE9\xD1\xAF..."; // "   正在查询..."
+    return "   正在查询..."_gbk;
 }
 
 Text status_query_all_started(std::string_view stamp, std::string_view catalogue)
 {
-    return join(stamp, kStartedAt, catalogue,
-                "\xB2\xE9\xD1\xAF\xC8\xAB\xB2\xBF\xCA\xFD\xBE\xDD\xA3\xA1"); // 查询全部数据！
+    return join(stamp, kStartedAt, catalogue, "查询全部数据！"_gbk);
 }
 
 Text status_query_all_finished(std::string_view stamp, std::string_view catalogue)
 {
     // 查询全部数据结束！
-    return join(stamp, kAt, catalogue, "\xB2\xE9\xD1\xAF\xC8\xAB\xB2\xBF\xCA\xFD\xBE\xDD\xBD\xE1\xCA\xF8\xA3\xA1");
+    return join(stamp, kAt, catalogue, "查询全部数据结束！"_gbk);
 }
 
 Text status_query_checked_started(std::string_view stamp, std::string_view catalogue)
 {
-    return join(stamp, kStartedAt, catalogue, "\xB2\xE9\xD1\xAF\xD1\xA1\xD6\xD0\xCA\xFD\xBE\xDD"); // 查询选中数据
+    return join(stamp, kStartedAt, catalogue, "查询选中数据"_gbk);
 }
 
 Text status_query_checked_finished(std::string_view stamp, std::string_view catalogue)
 {
-    return join(stamp, kAt, catalogue,
-                "\xB2\xE9\xD1\xAF\xD1\xA1\xD6\xD0\xCA\xFD\xBE\xDD\xBD\xE1\xCA\xF8"); // 查询选中数据结束
+    return join(stamp, kAt, catalogue, "查询选中数据结束"_gbk);
 }
 
 Text status_four_catalogues_finished(std::string_view stamp, std::size_t miss_count)
 {
     // 四个数据库一键查询完成，未命中数据：
-    return join(
-        stamp,
-        "\xCB\xC4\xB8\xF6\xCA\xFD\xBE\xDD\xBF\xE2\xD2\xBB\xBC\xFC\xB2\xE9\xD1\xAF\xCD\xEA\xB3\xC9\xA3\xAC\xCE\xB4"
-        "\xC3\xFC\xD6\xD0\xCA\xFD\xBE\xDD\xA3\xBA",
-        std::to_string(miss_count));
+    return join(stamp, "四个数据库一键查询完成，未命中数据："_gbk, std::to_string(miss_count));
 }
 
 } // namespace lorvane

@@ -1,5 +1,6 @@
 #pragma once
 // A message box the GUI must show, as the core decides it: text, Windows style value and title.
+#include "text/gbk_literal.h"
 #include "text/text.h"
 
 namespace lorvane {
@@ -11,7 +12,7 @@ inline constexpr int kError = 16;       // error icon, OK button
 inline constexpr int kInformation = 64; // information icon, OK button
 } // namespace message_style
 
-inline constexpr const char *kDefaultMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA"; // 信息：
+inline constexpr const char *kDefaultMessageTitle = "信息："_gbk;
 
 struct UserMessage {
     Text text;
