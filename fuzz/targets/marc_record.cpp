@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     lorvane::fuzz::check(subfields == record.all_subfields.size(), "every subfield belongs to one field");
     lorvane::fuzz::check(field_bytes <= size, "no byte is read into two fields");
+    const CharsetChoice counted = choose_charset(record, detect_flavour(record));
+    lorvane::fuzz::check(record.flavour == detect_flavour(record) && record.charset == counted.charset &&
+                             record.declared_utf8 == counted.declared_utf8,
+                         "the facts the reading worked out are those of the fields it read");
 
     const Summary utf8 = summarize(record, Charset::Utf8);
     for (const std::string &part : {utf8.isbn, utf8.title, utf8.publication, utf8.price})

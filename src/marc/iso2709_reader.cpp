@@ -7,6 +7,8 @@
 
 #include "marc/flavour.h"
 #include "marc/record_charset.h"
+#include "marc/text_signs.h"
+#include "text/text.h"
 
 namespace lorvane::marc {
 namespace {
@@ -110,6 +112,7 @@ public:
     Reader(std::string_view bytes, ParsedRecord &into) : bytes_(bytes), out_(into), record_(into.record) {}
 
     void run();
+    const TextSigns &signs() const { return signs_; }
 
 private:
     void note(std::string text)
@@ -125,10 +128,16 @@ private:
     void read_entries(std::string_view record, std::size_t end, std::string_view directory, std::size_t base);
     void add_field(std::string_view tag, std::string_view span, std::size_t entry);
     void read_subfields(Field &field, std::size_t entry);
+    void count_text_signs_of_fields(std::string_view data_area, std::size_t data_end);
 
     std::string_view bytes_;
     ParsedRecord &out_;
     Record &record_;
+    TextSigns signs_;
+    // Whether the fields read so far lie one after the other from the base address, each
+    // through its terminator, with ASCII indicators; `fields_end_` is where the last one ends.
+    bool data_area_is_fields_ = true;
+    std::size_t fields_end_ = 0;
 };
 
 std::string_view Reader::find_record()
@@ -195,6 +204,7 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
     const std::size_t entries = directory.size() / entry_size;
     const std::size_t data_end = end;
     DataAreaUse use(entries);
+    fields_end_ = base;
     for (std::size_t i = 0; i < entries; ++i) {
         const std::string_view entry = directory.substr(i * entry_size, entry_size);
         const std::string_view tag = entry.substr(0, 3);
@@ -239,6 +249,9 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
             use.reaching.add(i + 1, tag);
         if (!span.empty())
             use.spans.take(from, from + span.size());
+        if (from != fields_end_ || span.empty() || span.back() != kFieldTerminator)
+            data_area_is_fields_ = false;
+        fields_end_ = from + span.size();
         add_field(tag, span, i + 1);
     }
     if (use.inside.count > 0)
@@ -249,6 +262,23 @@ void Reader::read_entries(std::string_view record, std::size_t end, std::string_
         note(std::to_string(use.reaching.count) + " fields (the first: field " + shown(use.reaching.first_tag) +
              ", entry " + std::to_string(use.reaching.first_entry) +
              ") reach into a field read before them; each is cut where that field begins");
+    count_text_signs_of_fields(record.substr(base, data_end - base), data_end);
+}
+
+// The character set's signs of the fields' indicators and data. When the fields fill the data
+// area one after the other, the area is counted in one run: the terminators between them are
+// ASCII and end every UTF-8 character, so the count is the same as field by field, only
+// without a start and an end for each of the record's short parts.
+void Reader::count_text_signs_of_fields(std::string_view data_area, std::size_t data_end)
+{
+    if (data_area_is_fields_ && fields_end_ == data_end) {
+        count_text_signs(data_area, signs_);
+        return;
+    }
+    for (const Field &field : record_.fields) {
+        count_text_signs(field.indicators, signs_);
+        count_text_signs(field.data, signs_);
+    }
 }
 
 void Reader::add_field(std::string_view tag, std::string_view span, std::size_t entry)
@@ -274,6 +304,8 @@ void Reader::add_field(std::string_view tag, std::string_view span, std::size_t 
              " indicator bytes, not 2");
     field.indicators = span.substr(0, indicators);
     field.data = span.substr(indicators);
+    if (!is_ascii(field.indicators))
+        data_area_is_fields_ = false;
     read_subfields(field, entry);
     record_.fields.push_back(field);
 }
@@ -341,10 +373,11 @@ ParsedRecord parse_record(std::string_view bytes)
 
 void parse_record(std::string_view bytes, ParsedRecord &into)
 {
-    Reader(bytes, into).run();
+    Reader reader(bytes, into);
+    reader.run();
     Record &record = into.record;
     record.flavour = detect_flavour(record);
-    const CharsetChoice choice = choose_charset(record, record.flavour);
+    const CharsetChoice choice = choose_charset(record, record.flavour, reader.signs());
     record.charset = choice.charset;
     record.declared_utf8 = choice.declared_utf8;
 }

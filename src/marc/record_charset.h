@@ -5,6 +5,7 @@
 
 #include "marc/flavour.h"
 #include "marc/record.h"
+#include "marc/text_signs.h"
 #include "text/text.h"
 
 namespace lorvane::marc {
@@ -25,6 +26,10 @@ bool declares_utf8(const Record &record, Flavour flavour);
 // going to UTF-8 only when declared. So a CNMARC record that writes "50" over GBK text is GBK,
 // and a UTF-8 record with one broken byte stays UTF-8.
 CharsetChoice choose_charset(const Record &record, Flavour flavour);
+
+// The same from the UTF-8 signs of the record's fields, counted already (the reader counts them
+// in its own pass over the fields); GBK is counted only when some bytes are not valid UTF-8.
+CharsetChoice choose_charset(const Record &record, Flavour flavour, const TextSigns &signs);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view bytes);

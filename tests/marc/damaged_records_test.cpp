@@ -262,6 +262,39 @@ TEST(Charsets, DeclarationAndBytesDecideTogether)
     }
 }
 
+TEST(Charsets, TheReadingCountsOnlyTheBytesOfFieldsEachOnItsOwn)
+{
+    // Each case is a tie (as many bytes invalid in UTF-8 as characters invalid in GBK, nothing
+    // declared: GBK) that counting the whole data area in one run would tip to UTF-8.
+    struct Case {
+        const char *name;
+        Fields fields;
+        Charset expected;
+    };
+    const std::vector<Case> cases = {
+        {"bytes after a field's terminator belong to no field",
+         {{"245", "10\x1F"
+                  "aCaf\xC3\xA9\x1E\xFF\xFF\xFF"}},
+         Charset::Utf8},
+        {"a character split between indicators and data is two broken bytes",
+         {{"245", "1\xC3\xA9\x1F"
+                  "aX"}},
+         Charset::Gbk},
+        {"fields filling the data area: one run",
+         {{"001", "B1"},
+          {"245", "10\x1F"
+                  "aCaf\xC3\xA9"}},
+         Charset::Utf8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = build("00000cam  2200000   4500", c.fields);
+        const ParsedRecord parsed = parse_record(bytes);
+        EXPECT_EQ(parsed.record.charset, c.expected);
+        EXPECT_EQ(choose_charset(parsed.record, parsed.record.flavour).charset, c.expected);
+    }
+}
+
 TEST(Mnemonic, EscapesWhatWouldBreakALine)
 {
     const std::string bytes = build("00000nam0 2200000   450 ", {{"005", "2024 10"},

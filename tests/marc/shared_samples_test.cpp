@@ -61,12 +61,17 @@ TEST_F(SharedSamples, EveryRecordParsesWithoutProblems)
         EXPECT_EQ(detect_flavour(parsed.record), Flavour::Unimarc) << "UNIMARC record " << i;
         // Non-ASCII text here is valid UTF-8 although 100 $a/26-29 says "0103".
         EXPECT_EQ(choose_charset(parsed.record, Flavour::Unimarc).charset, Charset::Utf8) << "UNIMARC record " << i;
+        EXPECT_EQ(parsed.record.charset, Charset::Utf8) << "UNIMARC record " << i;
     }
     for (std::size_t i = 0; i < marc21_.size(); ++i) {
         const ParsedRecord parsed = parse_record(marc21_[i]);
         EXPECT_FALSE(parsed.damaged()) << "MARC 21 record " << i << ": " << parsed.error();
         EXPECT_EQ(parsed.record.fields.size(), 60u) << "MARC 21 record " << i;
         EXPECT_EQ(detect_flavour(parsed.record), Flavour::Marc21) << "MARC 21 record " << i;
+        // What the reading counted in one run over the data area is what the fields say one by one.
+        const CharsetChoice counted = choose_charset(parsed.record, Flavour::Marc21);
+        EXPECT_EQ(parsed.record.charset, counted.charset) << "MARC 21 record " << i;
+        EXPECT_EQ(parsed.record.declared_utf8, counted.declared_utf8) << "MARC 21 record " << i;
     }
     // Only the last variant says UTF-8 (leader/09 'a') and holds CJK as UTF-8.
     const ParsedRecord last = parse_record(marc21_[3]);
