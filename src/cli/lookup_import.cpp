@@ -1,0 +1,37 @@
+#include "cli/lookup_import.h"
+
+#include <optional>
+
+#include "cli/shown_path.h"
+#include "text/encoding.h"
+#include "worklist/file_io.h"
+#include "worklist/import.h"
+
+namespace lorvane::cli {
+
+bool import_input(const LookupOptions &options, ResultList &list, std::unique_ptr<KeptRun> &kept, std::FILE *err)
+{
+    std::optional<Bytes> bytes = read_whole_file(options.isbn_file);
+    if (!bytes) {
+        std::fprintf(err, "lorvane-cli: cannot read %s\n", shown(options.isbn_file).c_str());
+        return false;
+    }
+    if (options.store_file) {
+        kept = std::make_unique<KeptRun>(*options.store_file, err);
+        if (kept->refused())
+            return false;
+    }
+    ImportOutcome imported;
+    if (kept)
+        imported.rows = kept->load(list, *bytes, options.all_catalogues, options.catalogue);
+    if (imported.rows == 0)
+        imported = import_isbn_bytes(list, std::move(bytes));
+    if (imported.rows == 0) {
+        std::fprintf(err, "lorvane-cli: %s: %s (the file is empty or begins with a zero byte)\n",
+                     shown(options.isbn_file).c_str(), gbk_to_utf8(imported.message.text).c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace lorvane::cli
