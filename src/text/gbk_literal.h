@@ -93,7 +93,7 @@ struct Converted {
     static constexpr Bytes bytes = [] {
         Bytes out{};
         std::size_t at = 0;
-        convert(Text.bytes, [&](char byte) { out.text[at++] = byte; });
+        convert(Text.bytes, [&](char next) { out.text[at++] = next; });
         return out;
     }();
 };
