@@ -197,6 +197,15 @@ std::uintmax_t bytes_on_disk(const std::filesystem::path &file)
     return bytes;
 }
 
+// A line the child printed, without its end (CR LF on Windows, where its output is text).
+std::string without_line_end(const char *line)
+{
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 // Killed while a large import goes into the file, the program leaves either the list it had
 // before the import or the whole import, never the first part of it.
 TEST(StoreCrash, KilledDuringALargeImportLeavesTheListBeforeOrTheWholeImport)
@@ -208,9 +217,9 @@ TEST(StoreCrash, KilledDuringALargeImportLeavesTheListBeforeOrTheWholeImport)
     ASSERT_NE(lines, nullptr);
     char line[64];
     ASSERT_TRUE(std::fgets(line, sizeof line, lines));
-    ASSERT_EQ(std::string(line), "ready\n");
+    ASSERT_EQ(without_line_end(line), "ready");
     ASSERT_TRUE(std::fgets(line, sizeof line, lines));
-    ASSERT_EQ(std::string(line), "imported\n");
+    ASSERT_EQ(without_line_end(line), "imported");
     // Killed once the writer has put a good part of the import's pages on disk.
     const std::uintmax_t before = bytes_on_disk(file);
     for (int i = 0; i < 20'000 && bytes_on_disk(file) < before + 2'000'000; ++i)
@@ -251,7 +260,7 @@ TEST_P(StoreKilledUnderLoad, LosesAtMostTheLastTwoRounds)
     ASSERT_NE(lines, nullptr);
     char line[96];
     ASSERT_TRUE(std::fgets(line, sizeof line, lines));
-    ASSERT_EQ(std::string(line), "ready\n");
+    ASSERT_EQ(without_line_end(line), "ready");
     // The writes in the list when each round was in the file (none before the first).
     std::vector<std::size_t> steps_at_commit = {0};
     while (std::fgets(line, sizeof line, lines)) {
