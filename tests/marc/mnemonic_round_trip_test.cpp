@@ -11,23 +11,11 @@
 #include "marc/mnemonic.h"
 #include "marc/record_files.h"
 #include "mnemonic_reader.h"
+#include "sample_records.h"
 #include "support/test_paths.h"
 
 namespace lorvane::marc {
 namespace {
-
-std::vector<std::string> records_of(const char *file)
-{
-    const std::string bytes = lorvane::test::read_file_bytes(lorvane::test::shared_data(file));
-    std::vector<std::string> records;
-    std::size_t start = 0;
-    for (std::size_t end = bytes.find(kRecordTerminator); end != std::string::npos;
-         end = bytes.find(kRecordTerminator, start)) {
-        records.push_back(bytes.substr(start, end + 1 - start));
-        start = end + 1;
-    }
-    return records;
-}
 
 // The record through the UTF-8 mnemonic file and back.
 std::string through_utf8_file(const std::string &record)

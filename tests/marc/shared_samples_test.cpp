@@ -10,6 +10,7 @@
 #include "marc/mnemonic.h"
 #include "marc/record_charset.h"
 #include "marc/summary.h"
+#include "sample_records.h"
 #include "support/test_paths.h"
 #include "text/encoding.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 constexpr const char *kUnimarcFile = "marc/qa-catalogue_unimarc_short.bnr.1993.mrc";
 constexpr const char *kMarc21File = "marc/marc4j_chinese_mangled_multibyte.mrc";
-
-// The records of a sample file, each through its record terminator; empty when the file is
-// missing.
-std::vector<std::string> records_of(const char *file)
-{
-    const std::string bytes = test::read_file_bytes(test::shared_data(file));
-    std::vector<std::string> records;
-    std::size_t start = 0;
-    for (std::size_t end = bytes.find(kRecordTerminator); end != std::string::npos;
-         end = bytes.find(kRecordTerminator, start)) {
-        records.push_back(bytes.substr(start, end + 1 - start));
-        start = end + 1;
-    }
-    return records;
-}
 
 class SharedSamples : public ::testing::Test {
 protected:
