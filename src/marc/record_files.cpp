@@ -3,11 +3,10 @@
 #include "marc/iso2709_reader.h"
 #include "marc/mnemonic.h"
 #include "marc/record_charset.h"
+#include "text/gbk_codec.h"
 
 namespace lorvane::marc {
 namespace {
-
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD"; // U+FFFD
 
 enum class XmlPlace { Text, Attribute };
 
@@ -47,7 +46,7 @@ void append_xml(Text &out, std::string_view raw, Charset charset, XmlPlace place
         case '\xEF':
             // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
             if (i + 2 < size && utf8[i + 1] == '\xBF' && (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
-                out += kReplacementUtf8;
+                gbk::append_utf8(out, gbk::kReplacement);
                 i += 2;
             } else {
                 out += c;
@@ -55,7 +54,7 @@ void append_xml(Text &out, std::string_view raw, Charset charset, XmlPlace place
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
-                out += kReplacementUtf8;
+                gbk::append_utf8(out, gbk::kReplacement);
             else
                 out += c;
         }
