@@ -1,23 +1,121 @@
-// The client of a build without YAZ (the Windows build, until YAZ is built for it): every lookup
-// fails with a reason the user can read, so a target in marc.ini or on the command line never
-// passes for a catalogue without the book.
 #include "targets/target_client.h"
+
+#include <mutex>
+#include <vector>
+
+#include <libxml/parser.h>
+#include <yaz/yconfig.h>
+
+#include "targets/isbn_query.h"
+#include "targets/record_choice.h"
+#include "targets/record_landing.h"
+#include "targets/zoom_session.h"
 
 namespace lorvane::targets {
 
-struct TargetClient::Connections {};
+void initialise_targets()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        yaz_init_globals();
+        xmlInitParser();
+    });
+}
 
-void initialise_targets() {}
+// The idle sessions, kept for the next lookup: a Z39.50 session is meant to serve many
+// searches, and its Init costs a round trip.
+struct TargetClient::Connections {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<ZoomSession>> idle;
+};
 
-TargetClient::TargetClient(Target target) : target_(std::move(target)) {}
+TargetClient::TargetClient(Target target) : target_(std::move(target)), connections_(std::make_unique<Connections>()) {}
 
 TargetClient::~TargetClient() = default;
 
-TargetAnswer TargetClient::look_up(std::string_view, const std::atomic<bool> &)
+namespace {
+
+TargetAnswer failed_answer(Text failure)
 {
     TargetAnswer answer;
-    answer.failure = "此版本不支持Z39.50/SRU"_gbk;
+    answer.outcome = TargetAnswer::Outcome::Failed;
+    answer.failure = std::move(failure);
     return answer;
+}
+
+// The records the search brought, landed; the first record's failure when none could be.
+TargetAnswer answer_from(const SearchOutcome &outcome, const std::vector<std::string> &forms, RecordEncoding encoding)
+{
+    TargetAnswer answer;
+    answer.found = outcome.found;
+    if (outcome.found == 0) {
+        answer.outcome = TargetAnswer::Outcome::Miss;
+        return answer;
+    }
+    std::vector<Text> landed;
+    std::vector<std::size_t> positions; // of each landed record among those found
+    Text first_failure;
+    for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+        const RawRecord &raw = outcome.records[i];
+        LandedRecord record =
+            raw.failure.empty() ? land_record(raw.bytes, raw.xml, encoding) : LandedRecord{{}, raw.failure};
+        if (record.record.empty()) {
+            if (first_failure.empty())
+                first_failure = std::move(record.failure);
+            continue;
+        }
+        landed.push_back(std::move(record.record));
+        positions.push_back(i);
+    }
+    if (landed.empty())
+        return failed_answer(first_failure.empty() ? Text("目标服务器未送回记录"_gbk) : first_failure);
+    const std::size_t chosen = choose_record(landed, forms);
+    answer.outcome = TargetAnswer::Outcome::Hit;
+    answer.record = std::move(landed[chosen]);
+    answer.taken = positions[chosen] + 1;
+    return answer;
+}
+
+} // namespace
+
+TargetAnswer TargetClient::look_up(std::string_view isbn_cell, const std::atomic<bool> &cancel)
+{
+    const std::vector<std::string> forms = isbn_forms(isbn_cell);
+    if (forms.empty()) {
+        // Nothing a catalogue could hold under an ISBN index: a miss, without asking.
+        TargetAnswer answer;
+        answer.outcome = TargetAnswer::Outcome::Miss;
+        return answer;
+    }
+    const std::string index = isbn_index_of(target_);
+    const std::string query = target_.protocol == Protocol::Sru ? cql_query(forms, index) : pqf_query(forms, index);
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(target_.timeout_seconds);
+
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<ZoomSession> session;
+        {
+            const std::lock_guard lock(connections_->mutex);
+            if (!connections_->idle.empty()) {
+                session = std::move(connections_->idle.back());
+                connections_->idle.pop_back();
+            }
+        }
+        const bool reused = session != nullptr;
+        if (!session)
+            session = std::make_unique<ZoomSession>(target_);
+        SearchOutcome outcome = session->search(query, deadline, cancel);
+        if (session->reusable()) {
+            const std::lock_guard lock(connections_->mutex);
+            if (connections_->idle.size() < static_cast<std::size_t>(std::max(1, target_.connections)))
+                connections_->idle.push_back(std::move(session));
+        }
+        // A kept session the server has closed meanwhile gets one fresh connection.
+        if (outcome.status == SearchOutcome::Status::ConnectionFailed && reused && attempt == 0)
+            continue;
+        if (outcome.status != SearchOutcome::Status::Done)
+            return failed_answer(std::move(outcome.failure));
+        return answer_from(outcome, forms, target_.record_encoding);
+    }
 }
 
 } // namespace lorvane::targets
