@@ -299,7 +299,8 @@ void MainHandlers::show_marking_run_reason()
 void MainHandlers::on_run_ended(RunKind run)
 {
     reveal_filled_column(column::kFailure);
-    if ((run == RunKind::FourCatalogues || run == RunKind::QueryMisses || run == RunKind::QueryFailed) &&
+    if ((run == RunKind::FourCatalogues || run == RunKind::Chain || run == RunKind::QueryMisses ||
+         run == RunKind::QueryFailed) &&
         marking_runs_ > 0) {
         --marking_runs_;
         update_checked_row_commands();

@@ -4,7 +4,10 @@
 // as soon as the engine stops.
 #include <memory>
 
+#include <vector>
+
 #include "query/database_kind.h"
+#include "query/lookup_source.h"
 #include "query/query_observer.h"
 
 namespace lorvane::query_internal {
@@ -23,7 +26,7 @@ UserMessage empty_list_message();
 bool run_batch(EngineCore &core, BatchKind kind, const std::shared_ptr<PassTracker> &pass);
 
 // select_misses, the catalogue turned on, the short pause (not for 采访库), the query-selected kind.
-bool run_query_misses(EngineCore &core, DatabaseKind catalogue);
+bool run_query_misses(EngineCore &core, const LookupSource &source);
 
 // select_failed, then the query-selected kind in the selected catalogue.
 bool run_query_failed(EngineCore &core);
@@ -35,5 +38,10 @@ bool run_query_failed(EngineCore &core);
 // failed again in the same catalogue (QuerySettings::step_retries). `resume` (may be null): see
 // QueryEngine::four_catalogue_run.
 bool run_four_catalogues(EngineCore &core, const FourCatalogueResume *resume);
+
+// The chained run: every row in the first source, then the misses in each next one, each step as
+// the four-catalogue run's (its failed rows asked again, never left as misses); finally the text
+// with `MissCount`.
+bool run_chain(EngineCore &core, const std::vector<LookupSource> &sources);
 
 } // namespace lorvane::query_internal

@@ -46,16 +46,16 @@ void LookupWorker::report(const LookupReport &report)
     core_.settle(*ticket_, report.result == LookupResult::Failed ? std::optional(report.row) : std::nullopt);
 }
 
-// In a step of the four-catalogue run a miss found in an earlier catalogue says nothing about
-// this one, so a failed lookup takes the row's verdict away (a hit stays): the row stays without
-// one, its reason naming the catalogue ("Calis库：712 服务器未响应!"), unless the step's retries get
-// an answer. Elsewhere the row keeps its cells and only the reason changes.
-void LookupWorker::write_failure(DatabaseKind catalogue, const Text &note, const CellPredicate &still_sent)
+// In a step of the four-catalogue run (or a chained run) a miss found in an earlier source says
+// nothing about this one, so a failed lookup takes the row's verdict away (a hit stays): the row
+// stays without one, its reason naming the source ("Calis库：712 服务器未响应!"), unless the step's
+// retries get an answer. Elsewhere the row keeps its cells and only the reason changes.
+void LookupWorker::write_failure(const LookupSource &source, const Text &note, const CellPredicate &still_sent)
 {
     ResultList &list = core_.list();
     const bool notes = core_.settings().failure_notes;
     if (ticket_->pass) {
-        const Text reason = Text(catalogue_caption(catalogue)) + "："_gbk + note;
+        const Text reason = source_caption(source) + "："_gbk + note;
         const CellWrite writes[] = {{column::kResult, {}}, {column::kFailure, reason}};
         const CellTest tests[] = {{column::kIsbn, still_sent},
                                   {column::kResult, [](std::string_view verdict) { return !is_hit(verdict); }}};
@@ -69,6 +69,24 @@ void LookupWorker::write_failure(DatabaseKind catalogue, const Text &note, const
         const CellWrite write{column::kFailure, note};
         list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {&write, 1});
     }
+}
+
+// The columns describe the record the row holds, so a later miss (no record) empties them along
+// with it.
+bool LookupWorker::write_answer(const Text &verdict, const Text &record, const CellPredicate &still_sent)
+{
+    const QuerySettings &settings = core_.settings();
+    const marc::Summary summary = settings.bibliographic_columns ? record_columns(record) : marc::Summary{};
+    std::array<CellWrite, 6> writes{{{column::kResult, verdict}, {column::kMarc, record}}};
+    std::size_t count = 2;
+    if (settings.bibliographic_columns) {
+        writes[count++] = {column::kTitle, summary.title};
+        writes[count++] = {column::kPublication, summary.publication};
+        writes[count++] = {column::kPrice, summary.price};
+    }
+    if (settings.failure_notes)
+        writes[count++] = {column::kFailure, {}};
+    return core_.list().set_cells_by_id_if(row_, column::kIsbn, still_sent, {writes.data(), count});
 }
 
 // Safe points, where "暂停" holds the lookup: before it reads and sends (or marks the length),
@@ -95,7 +113,10 @@ void LookupWorker::run()
         return;
     }
     const CellPredicate still_sent = [sent = *cell](std::string_view now) { return now == sent; };
-    const std::optional<Text> isbn = lookup_isbn(*cell);
+    const LookupSource source = core_.source();
+    // A target is asked for the ISBN in the cell whatever its length (hyphens, a qualifier); the
+    // service's length rule is the service's.
+    const std::optional<Text> isbn = source.is_target() ? cell : lookup_isbn(*cell);
     if (!isbn) {
         // Nothing was asked, so no failure stands for the row any more.
         const CellWrite marks[] = {{column::kResult, kWrongLengthText}, {column::kFailure, {}}};
@@ -108,12 +129,28 @@ void LookupWorker::run()
         return;
     }
 
-    const DatabaseKind catalogue = core_.catalogue();
+    if (source.is_target())
+        ask_target(source, *isbn, still_sent, outcome);
+    else
+        ask_service(source.catalogue, *isbn, still_sent, outcome);
+    report(outcome);
+    if (outcome.result == LookupResult::Abandoned)
+        return;
+
+    // The hold throttles the requests; it applies whatever the answer was. A target has its own.
+    const Milliseconds hold = source.is_target() ? source.target->target().pause : core_.settings().hold;
+    if (core_.pause_for(hold))
+        core_.safe_point(*ticket_);
+}
+
+void LookupWorker::ask_service(DatabaseKind catalogue, const Text &isbn, const CellPredicate &still_sent,
+                               LookupReport &outcome)
+{
     ApiHttpArguments arguments;
     arguments.timeout_seconds = core_.settings().request_timeout_seconds;
     arguments.cancel = &core_.cancel_flag();
     arguments.max_body_bytes = kLookupReplyMaxBytes;
-    const Text response = ApiHttpRequest(lookup_url(core_.settings().service_url, catalogue, *isbn), arguments);
+    const Text response = ApiHttpRequest(lookup_url(core_.settings().service_url, catalogue, isbn), arguments);
     outcome.catalogue = catalogue;
     outcome.status_text = arguments.status_text;
     outcome.reached_service = !arguments.response_headers.empty();
@@ -127,35 +164,45 @@ void LookupWorker::run()
                                   : LookupReply{};
     if (!core_.safe_point(*ticket_)) {
         outcome.result = LookupResult::Abandoned;
-        report(outcome);
         return;
     }
-    const QuerySettings &settings = core_.settings();
     if (reply.verdict.empty()) {
-        write_failure(catalogue, lookup_failure_note(arguments.status_text, arguments.body_complete), still_sent);
-        outcome.result = list.contains(row_) ? LookupResult::Failed : LookupResult::Dropped;
-    } else {
-        // The columns describe the record the row holds, so a later miss (no record) empties
-        // them along with it.
-        const marc::Summary summary = settings.bibliographic_columns ? record_columns(reply.record) : marc::Summary{};
-        std::array<CellWrite, 6> writes{{{column::kResult, reply.verdict}, {column::kMarc, reply.record}}};
-        std::size_t count = 2;
-        if (settings.bibliographic_columns) {
-            writes[count++] = {column::kTitle, summary.title};
-            writes[count++] = {column::kPublication, summary.publication};
-            writes[count++] = {column::kPrice, summary.price};
-        }
-        if (settings.failure_notes)
-            writes[count++] = {column::kFailure, {}};
-        const bool written = list.set_cells_by_id_if(row_, column::kIsbn, still_sent, {writes.data(), count});
-        outcome.result = written ? LookupResult::Answered : LookupResult::Dropped;
-        outcome.verdict = reply.verdict;
+        write_failure(LookupSource::of(catalogue), lookup_failure_note(arguments.status_text, arguments.body_complete),
+                      still_sent);
+        outcome.result = core_.list().contains(row_) ? LookupResult::Failed : LookupResult::Dropped;
+        return;
     }
-    report(outcome);
+    outcome.result =
+        write_answer(reply.verdict, reply.record, still_sent) ? LookupResult::Answered : LookupResult::Dropped;
+    outcome.verdict = reply.verdict;
+}
 
-    // The hold throttles the requests; it applies whatever the answer was.
-    if (core_.pause_for(core_.settings().hold))
-        core_.safe_point(*ticket_);
+// A target's hit writes 命中 and its record, a miss 未命中 and no record; a failure (the target's
+// diagnostic, no connection, the time-out, a damaged record) is handled as the service's.
+void LookupWorker::ask_target(const LookupSource &source, const Text &cell, const CellPredicate &still_sent,
+                              LookupReport &outcome)
+{
+    const targets::TargetAnswer answer = source.target->look_up(cell, core_.cancel_flag());
+    outcome.target = source.target->target().name;
+    outcome.reached_service = answer.outcome != targets::TargetAnswer::Outcome::Failed;
+    outcome.status_text = answer.failure;
+    if (!core_.safe_point(*ticket_)) {
+        outcome.result = LookupResult::Abandoned;
+        return;
+    }
+    if (answer.outcome == targets::TargetAnswer::Outcome::Failed) {
+        write_failure(source, answer.failure, still_sent);
+        outcome.result = core_.list().contains(row_) ? LookupResult::Failed : LookupResult::Dropped;
+        return;
+    }
+    const bool hit = answer.outcome == targets::TargetAnswer::Outcome::Hit;
+    const Text verdict(hit ? kHitText : kMissText);
+    outcome.result = write_answer(verdict, answer.record, still_sent) ? LookupResult::Answered : LookupResult::Dropped;
+    outcome.verdict = verdict;
+    if (hit) {
+        outcome.found = answer.found;
+        outcome.taken = answer.taken;
+    }
 }
 
 } // namespace lorvane::query_internal

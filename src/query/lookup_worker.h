@@ -5,6 +5,7 @@
 // holds the ISBN it sent, keeps its place for the hold, and gives the place back on every path.
 #include <memory>
 
+#include "query/lookup_source.h"
 #include "query/query_observer.h"
 #include "text/text.h"
 #include "worklist/result_list.h"
@@ -26,8 +27,14 @@ public:
 
 private:
     void report(const LookupReport &report);
+    // Asks the service's catalogue, or the target, and writes the row; fills `outcome`.
+    void ask_service(DatabaseKind catalogue, const Text &isbn, const CellPredicate &still_sent, LookupReport &outcome);
+    void ask_target(const LookupSource &source, const Text &cell, const CellPredicate &still_sent,
+                    LookupReport &outcome);
+    // An answer (a verdict, and the record even when empty) into the row.
+    bool write_answer(const Text &verdict, const Text &record, const CellPredicate &still_sent);
     // A lookup that got no verdict: its reason, `note`, into the row (see lookup_worker.cpp).
-    void write_failure(DatabaseKind catalogue, const Text &note, const CellPredicate &still_sent);
+    void write_failure(const LookupSource &source, const Text &note, const CellPredicate &still_sent);
 
     EngineCore &core_;
     RowId row_;

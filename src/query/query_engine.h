@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "query/database_kind.h"
+#include "query/lookup_source.h"
 #include "query/query_observer.h"
 #include "query/query_settings.h"
 #include "worklist/result_list.h"
@@ -43,6 +44,10 @@ public:
     // the runs that switch catalogues report catalogue_changed.
     DatabaseKind catalogue() const;
     void set_catalogue(DatabaseKind catalogue);
+    // The source of the next lookups: a catalogue (as set_catalogue) or a target, whose own
+    // connection limit and pause then bound and space its lookups. Not reported back.
+    LookupSource source() const;
+    void set_source(const LookupSource &source);
 
     // The hidden thread-count box and `ThreadLimit` (its number by the text-to-number rule).
     Text thread_count_text() const;
@@ -56,6 +61,8 @@ public:
     void query_selected();
     // 查询…未命中: select the misses, turn the catalogue on, pause (not for 采访库), query them.
     void query_misses(DatabaseKind catalogue);
+    // The same in any source: select the misses, make `source` the source, query them.
+    void query_misses(const LookupSource &source);
     // 重查失败: checks exactly the rows whose last lookup failed (a reason in column 10, written
     // with QuerySettings::failure_notes), then looks them up in the selected catalogue as
     // 查选中 does.
@@ -67,6 +74,9 @@ public:
     // rows without a verdict, and a step before the one the run had reached asks only those of
     // its misses that were without one.
     void four_catalogue_run(std::optional<FourCatalogueResume> resume = std::nullopt);
+    // 一键查询 over `sources` in the user's order (catalogues and targets): all rows in the first,
+    // the misses in each next one, each step as the four-catalogue run's.
+    void chain_run(std::vector<LookupSource> sources);
 
     // 暂停 and 恢复: hold and let go the most recently started lookup at its next safe point;
     // it keeps its place meanwhile. Pauses count: two need two resumes. Once a later lookup has

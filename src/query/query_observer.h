@@ -31,6 +31,7 @@ enum class RunKind {
     QueryMisses,    // 查询…未命中: checks the misses, then looks them up
     FourCatalogues, // 四库自动查询: checks the misses again before each later pass
     QueryFailed,    // 重查失败: checks the rows whose last lookup failed, then looks them up
+    Chain,          // 一键查询 over sources the user ordered: checks the misses again before each later pass
 };
 
 // Where a four-catalogue run stood when it was taken up again (QueryEngine::four_catalogue_run).
@@ -42,6 +43,7 @@ struct FourCatalogueResume {
 struct BatchInfo {
     BatchKind kind = BatchKind::QueryAll;
     DatabaseKind catalogue = DatabaseKind::Acquisitions; // selected when the batch started
+    Text target;                                         // the target asked (GBK name); empty: the catalogue
     std::size_t rows = 0;                                // rows it means to look up
     int retry = 0; // a four-catalogue run's step asking its failed rows again: the round (from 1)
 };
@@ -58,10 +60,13 @@ enum class LookupResult {
 struct LookupReport {
     RowId row{};
     LookupResult result = LookupResult::Failed;
-    std::optional<DatabaseKind> catalogue; // of the request; none when nothing was sent
+    std::optional<DatabaseKind> catalogue; // of the request; none when nothing was sent or a target was asked
     bool reached_service = false;          // an answer's headers arrived
     Text verdict;                          // what the result cell got (Answered, WrongLength)
     Text status_text;                      // of the request: '200 OK' or a numbered failure text
+    Text target;                           // the target asked (GBK name); empty when a catalogue was
+    std::size_t found = 0;                 // a target's hit: records it holds for the ISBN
+    std::size_t taken = 0;                 // and which of them (from 1) the row got
 };
 
 // Callbacks run on the engine's own threads (batch and lookup threads; the check and the first
@@ -75,6 +80,7 @@ public:
     virtual void status_changed(const Text & /*text*/) {}             // the status bar's second pane
     virtual void progress_changed(const ProgressState & /*state*/) {} // the progress bar
     virtual void catalogue_changed(DatabaseKind /*catalogue*/) {}     // turn this radio button on
+    virtual void target_selected(const Text & /*name*/) {}            // a chained run's step asks a target
     virtual void thread_count_text_changed(const Text & /*text*/) {}  // the hidden thread-count box
     virtual void message(const UserMessage & /*message*/) {}          // a message box to show
     virtual void batch_started(const BatchInfo & /*batch*/) {}

@@ -96,4 +96,9 @@ Text status_four_catalogues_finished(std::string_view stamp, std::size_t miss_co
     return join(stamp, "四个数据库一键查询完成，未命中数据："_gbk, std::to_string(miss_count));
 }
 
+Text status_chain_finished(std::string_view stamp, std::size_t miss_count)
+{
+    return join(stamp, "一键查询完成，未命中数据："_gbk, std::to_string(miss_count));
+}
+
 } // namespace lorvane

@@ -24,5 +24,6 @@ Text status_query_checked_started(std::string_view stamp, std::string_view catal
 Text status_query_checked_finished(std::string_view stamp, std::string_view catalogue); // 在X查询选中数据结束
 Text status_four_catalogues_finished(std::string_view stamp,
                                      std::size_t miss_count); // 四个数据库一键查询完成，未命中数据：N
+Text status_chain_finished(std::string_view stamp, std::size_t miss_count); // 一键查询完成，未命中数据：N
 
 } // namespace lorvane
