@@ -26,6 +26,7 @@ public:
     bool start(int port);
     // Kills the program and every process of its group, and waits for the program's end.
     void stop();
+    // Started and not stopped since (a server that ended by itself is not noticed).
     bool running() const { return pid_ > 0; }
     std::string log_text() const;
 

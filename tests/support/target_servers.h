@@ -8,7 +8,8 @@
 //           record syntax USMARC or UNIMARC gives each record exactly as it was indexed.
 //   SRU:    zebra.sru_url("Default") ("http://127.0.0.1:PORT/Default"); CQL
 //           bath.isbn="9787532752145"; recordSchema "marcxml" (also what an SRU request without
-//           a schema gets); records come only with maximumRecords (ZOOM's "count").
+//           a schema gets); a search without maximumRecords (ZOOM's "count") answers no records,
+//           and ZOOM then asks for them in a second request.
 //   lorvane::test::ZtestServer ztest;   // YAZ's yaz-ztest: dummy records, delays, diagnostics
 //
 // How Zebra is set up (each ZebraServer writes all of it into a private temporary folder):
@@ -32,8 +33,9 @@
 // - Words, the index type a term without structure or completeness attributes (and CQL's "=")
 //   searches, are cut by an ICU chain that first drops hyphens: "978-7-5327-5214-5" and
 //   "9787532752145" are one word, and "9787532752145 (pbk.)" holds that word too; case is
-//   folded, so an ISBN-10 ending in x or X is found either way. Query terms over Z39.50 are
-//   read as UTF-8 (Zebra's default would be ISO-8859-1).
+//   folded, so an ISBN-10 ending in x or X is found either way. A term asking for the complete
+//   field (@attr 6=2 or 6=3) searches the phrase type, where no ISBN is (diagnostic 114). Query
+//   terms over Z39.50 are read as UTF-8 (Zebra's default would be ISO-8859-1).
 // - CQL is mapped to Bib-1 for SRU by a small table: bath.isbn is 1=7, dc.title 1=4. Anything
 //   else answers an SRU diagnostic (16, unsupported index); over Z39.50 a use attribute other
 //   than 7 and 4 answers Bib-1 diagnostic 114 (unsupported use attribute).
@@ -73,7 +75,7 @@ public:
     // Stopped, the port refuses connections; start() brings the server back on the same port.
     void stop();
     void start();
-    bool running() const;
+    bool running() const; // started and not stopped since
 
 protected:
     LoopbackServer();
@@ -110,7 +112,7 @@ private:
 // YAZ's test server yaz-ztest on a free loopback port. Every database whose name starts with
 // "Default" or "db" answers; a search's hit count is the number its first term starts with
 // (an ISBN finds billions of hits, the term "0" none), else a number below 24, and the records
-// are 24 dummy MARC 21 records over and over.
+// are 24 dummy MARC 21 records over and over. It answers SRU on the same port too.
 class ZtestServer final : public LoopbackServer {
 public:
     static constexpr const char *database = "Default";
