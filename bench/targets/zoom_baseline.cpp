@@ -25,17 +25,20 @@ ZoomRun bare_zoom_run(const std::vector<std::string> &queries, int port, const s
 
     std::vector<ZOOM_connection> links(static_cast<std::size_t>(connections), nullptr);
     std::vector<ZOOM_resultset> results(links.size(), nullptr);
+    std::vector<std::size_t> asked(links.size(), 0); // the query each connection is on
     std::size_t next = 0;
     const auto ask_next = [&](std::size_t link) {
         if (next == queries.size())
             return;
         ZOOM_query query = ZOOM_query_create();
+        asked[link] = next;
         ZOOM_query_prefix(query, queries[next++].c_str());
         results[link] = ZOOM_connection_search(links[link], query);
         ZOOM_query_destroy(query);
     };
 
     ZoomRun run;
+    run.first_records.resize(queries.size());
     run.seconds = seconds_of([&] {
         for (std::size_t link = 0; link < links.size(); ++link) {
             links[link] = ZOOM_connection_create(options);
@@ -64,7 +67,8 @@ ZoomRun bare_zoom_run(const std::vector<std::string> &queries, int port, const s
                     if (bytes == nullptr || length <= 0)
                         continue;
                     run.record_bytes += static_cast<std::size_t>(length);
-                    ++taken;
+                    if (taken++ == 0)
+                        run.first_records[asked[link]].assign(bytes, static_cast<std::size_t>(length));
                 }
                 ++(found == 0 ? run.misses : taken > 0 ? run.hits : run.failed);
             }

@@ -13,8 +13,9 @@ struct ZoomRun {
     double seconds = 0;
     std::size_t hits = 0;   // searches that brought at least one record
     std::size_t misses = 0; // searches that found nothing
-    std::size_t failed = 0; // searches that ended with an error
+    std::size_t failed = 0; // searches that ended with an error, or were never sent
     std::size_t record_bytes = 0;
+    std::vector<std::string> first_records; // of each query, in the queries' order ("" for none)
 };
 
 // Sends every PQF query of `queries` to the Z39.50 server at 127.0.0.1:`port`, database
