@@ -41,8 +41,9 @@ bool is_valid_utf8(std::string_view bytes);
 // in `from` become U+FFFD in UTF-8 (one per bad UTF-8 byte; see gbk::decode for GBK and
 // Marc8Decoder for MARC-8) and '?' in GBK. UTF-8 and MARC-8 to GBK compose the text first (NFC),
 // so "e" and U+0301 become GBK's é; a character GBK lacks even then is '?'. GBK to GBK and valid
-// UTF-8 to UTF-8 return the bytes unchanged. Zero bytes are kept (MARC-8 has none). MARC-8 text
-// starts in MARC-8's default sets: give it one subfield at a time.
+// UTF-8 to UTF-8 return the bytes unchanged. Zero bytes are kept (MARC-8 defines no character
+// for them and most control bytes: YAZ leaves them out). MARC-8 text starts in MARC-8's default
+// sets: give it one subfield at a time.
 Text convert_text(std::string_view raw, Charset from, Charset to);
 
 } // namespace lorvane::marc
