@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "marc/iso2709_reader.h"
+#include "marc/marc8.h"
 #include "marc/mnemonic.h"
 #include "marc/record_files.h"
 #include "marc/summary.h"
@@ -21,6 +22,7 @@ class Marc8Sample : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        initialise_marc8();
         records_ = records_of("marc/marc4j_chinese_mangled_multibyte.mrc");
         if (records_.size() != 4)
             GTEST_SKIP() << "shared MARC samples not found in " << test::shared_data("marc");
