@@ -5,6 +5,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/lookup_command.h"
+#include "marc/marc8.h"
 #include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "text/gbk_codec.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
 {
     namespace cli = lorvane::cli;
     lorvane::gbk::load_tables();
+    lorvane::marc::initialise_marc8(); // YAZ's set-up, before any thread reads a MARC-8 record
     std::vector<std::string> arguments = lorvane::platform::command_line_arguments(argc, argv);
     if (!arguments.empty())
         arguments.erase(arguments.begin()); // the program's own name

@@ -113,6 +113,8 @@ public:
 
     void run();
     const TextSigns &signs() const { return signs_; }
+    // The data area when the fields fill it one after the other (counted in one run), else empty.
+    std::string_view fields_area() const { return fields_area_; }
 
 private:
     void note(std::string text)
@@ -134,6 +136,7 @@ private:
     ParsedRecord &out_;
     Record &record_;
     TextSigns signs_;
+    std::string_view fields_area_;
     // Whether the fields read so far lie one after the other from the base address, each
     // through its terminator, with ASCII indicators; `fields_end_` is where the last one ends.
     bool data_area_is_fields_ = true;
@@ -273,6 +276,7 @@ void Reader::count_text_signs_of_fields(std::string_view data_area, std::size_t 
 {
     if (data_area_is_fields_ && fields_end_ == data_end) {
         count_text_signs(data_area, signs_);
+        fields_area_ = data_area;
         return;
     }
     for (const Field &field : record_.fields) {
@@ -377,7 +381,7 @@ void parse_record(std::string_view bytes, ParsedRecord &into)
     reader.run();
     Record &record = into.record;
     record.flavour = detect_flavour(record);
-    const CharsetChoice choice = choose_charset(record, record.flavour, reader.signs());
+    const CharsetChoice choice = choose_charset(record, record.flavour, reader.signs(), reader.fields_area());
     record.charset = choice.charset;
     record.declared_utf8 = choice.declared_utf8;
 }

@@ -45,7 +45,11 @@ void append_escaped(std::string &line, std::string_view bytes, Part part, Charse
 
 std::vector<Text> mnemonic_lines(const Record &record, Charset form)
 {
-    const Charset charset = record.charset;
+    // MARC-8 text is decoded before it is escaped: its escape sequences hold ESC and '$', and
+    // EACC characters any printable byte. The leader, tags, indicators and subfield codes are
+    // ASCII in MARC-8 records, read as UTF-8 like the rest of the line.
+    const bool marc8 = record.charset == Charset::Marc8;
+    const Charset charset = marc8 ? Charset::Utf8 : record.charset;
     std::vector<Text> lines;
     lines.reserve(record.fields.size() + 1);
     Text line;
@@ -57,15 +61,21 @@ std::vector<Text> mnemonic_lines(const Record &record, Charset form)
         append_escaped(escaped, bytes, part, charset);
         line += convert_text(escaped, charset, form);
     };
+    const auto add_text = [&](std::string_view bytes, Part part) {
+        if (marc8)
+            add(convert_text(bytes, Charset::Marc8, Charset::Utf8), part);
+        else
+            add(bytes, part);
+    };
     line = "=LDR  ";
     add(record.leader, Part::Fixed);
     lines.push_back(std::move(line));
     for (const Field &field : record.fields) {
-        line = "=";
+        line.assign(1, '=');
         add(field.tag, Part::Text);
         line += "  ";
         if (field.control) {
-            add(field.data, Part::Fixed);
+            add_text(field.data, Part::Fixed);
         } else {
             add(field.indicators, Part::Indicators);
             // Text before the first delimiter (damage) is shown as it stands, without a '$'.
@@ -76,7 +86,7 @@ std::vector<Text> mnemonic_lines(const Record &record, Charset form)
                     line += '$';
                     add(std::string_view(&subfield.code, 1), Part::Text);
                 }
-                add(subfield.value, Part::Text);
+                add_text(subfield.value, Part::Text);
                 first = false;
             }
         }

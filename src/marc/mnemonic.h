@@ -6,7 +6,7 @@
 // means a blank is "{bsol}"; a '$' in an indicator, a subfield code or a data field's text is
 // "{dollar}"; every '{' is "{lcub}"; a control byte (below 0x20, as left by damage) is "{XX}" in
 // hex, so every line stays one line. A GBK character whose second byte is '\' or '{' is never
-// split.
+// split; MARC-8 text is decoded first and escaped as the UTF-8 it becomes.
 #include <vector>
 
 #include "marc/record.h"

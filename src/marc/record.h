@@ -19,8 +19,9 @@ inline constexpr std::size_t kLeaderSize = 24;
 // UNIMARC, of which CNMARC is a national form (010 ISBN, 200 title, 210/214 publication).
 enum class Flavour { Marc21, Unimarc };
 
-// The character set of a record's texts.
-enum class Charset { Gbk, Utf8 };
+// The character set of a record's texts. MARC-8 (MARC 21 records with leader/09 blank that hold
+// it: marc/marc8_candidate.h) is read, never written: outputs are GBK or UTF-8.
+enum class Charset { Gbk, Utf8, Marc8 };
 
 struct Subfield {
     char code;              // '\0' for text that stands before the first delimiter of a field

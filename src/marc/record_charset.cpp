@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "marc/marc8.h"
+#include "marc/marc8_candidate.h"
 #include "text/composed_gbk.h"
 #include "text/gbk_codec.h"
 
@@ -17,6 +19,14 @@ void decode_utf8(std::string_view bytes, Emit &&emit)
         emit(length == 0 ? gbk::kReplacement : code_point);
         bytes.remove_prefix(length == 0 ? 1 : length);
     }
+}
+
+bool is_printable_ascii(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -58,10 +68,16 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour)
     return choose_charset(record, flavour, signs);
 }
 
-CharsetChoice choose_charset(const Record &record, Flavour flavour, const TextSigns &signs)
+CharsetChoice choose_charset(const Record &record, Flavour flavour, const TextSigns &signs,
+                             std::string_view fields_area)
 {
     CharsetChoice choice;
     choice.declared_utf8 = declares_utf8(record, flavour);
+    const bool declares_marc8 = flavour == Flavour::Marc21 && record.leader.size() > 9 && record.leader[9] == ' ';
+    if (declares_marc8 && reads_as_marc8(record, signs, fields_area)) {
+        choice.charset = Charset::Marc8;
+        return choice;
+    }
     bool utf8 = choice.declared_utf8 || signs.non_ascii;
     // ASCII reads alike in both sets; GBK is counted only when the text is not valid UTF-8.
     if (signs.invalid_utf8 > 0) {
@@ -78,6 +94,14 @@ CharsetChoice choose_charset(const Record &record, Flavour flavour, const TextSi
 
 Text convert_text(std::string_view raw, Charset from, Charset to)
 {
+    if (from == Charset::Marc8) {
+        // Printable ASCII is itself in MARC-8's default G0 set; no converter is needed for it.
+        if (is_printable_ascii(raw))
+            return Text(raw);
+        Text utf8;
+        Marc8Decoder().decode(raw, utf8);
+        return to == Charset::Gbk ? composed_gbk(utf8) : utf8;
+    }
     Text out;
     out.reserve(raw.size() + raw.size() / 2);
     if (from == Charset::Gbk) {
@@ -86,7 +110,7 @@ Text convert_text(std::string_view raw, Charset from, Charset to)
         gbk::decode(raw, [&out](char32_t c) { gbk::append_utf8(out, c); });
         return out;
     }
-    if (to == Charset::Utf8) {
+    if (to != Charset::Gbk) {
         if (is_valid_utf8(raw))
             return Text(raw);
         decode_utf8(raw, [&out](char32_t c) { gbk::append_utf8(out, c); });

@@ -1,6 +1,10 @@
 #include "marc/record_files.h"
 
+#include <optional>
+#include <string>
+
 #include "marc/iso2709_reader.h"
+#include "marc/marc8.h"
 #include "marc/mnemonic.h"
 #include "marc/record_charset.h"
 #include "text/gbk_codec.h"
@@ -74,29 +78,32 @@ void append_leader(Text &out, std::string_view leader, Charset charset)
 void append_record(Text &out, const Record &record)
 {
     const Charset charset = record.charset;
+    // The leader, tags, indicators and subfield codes of a MARC-8 record are ASCII, read as the
+    // UTF-8 they are; its texts are decoded.
+    const Charset fixed = charset == Charset::Marc8 ? Charset::Utf8 : charset;
     out += "  <record>\n    <leader>";
-    append_leader(out, record.leader, charset);
+    append_leader(out, record.leader, fixed);
     out += "</leader>\n";
     for (const Field &field : record.fields) {
         if (field.control) {
             out += "    <controlfield tag=\"";
-            append_xml(out, field.tag, charset, XmlPlace::Attribute);
+            append_xml(out, field.tag, fixed, XmlPlace::Attribute);
             out += "\">";
             append_xml(out, field.data, charset);
             out += "</controlfield>\n";
             continue;
         }
         out += "    <datafield tag=\"";
-        append_xml(out, field.tag, charset, XmlPlace::Attribute);
+        append_xml(out, field.tag, fixed, XmlPlace::Attribute);
         for (std::size_t i = 0; i < 2; ++i) {
             out += i == 0 ? "\" ind1=\"" : "\" ind2=\"";
-            append_xml(out, i < field.indicators.size() ? field.indicators.substr(i, 1) : " ", charset,
+            append_xml(out, i < field.indicators.size() ? field.indicators.substr(i, 1) : " ", fixed,
                        XmlPlace::Attribute);
         }
         out += "\">\n";
         for (const Subfield &subfield : record.subfields(field)) {
             out += "      <subfield code=\"";
-            append_xml(out, std::string_view(subfield.code == '\0' ? " " : &subfield.code, 1), charset,
+            append_xml(out, std::string_view(subfield.code == '\0' ? " " : &subfield.code, 1), fixed,
                        XmlPlace::Attribute);
             out += "\">";
             append_xml(out, subfield.value, charset);
@@ -105,6 +112,22 @@ void append_record(Text &out, const Record &record)
         out += "    </datafield>\n";
     }
     out += "  </record>\n";
+}
+
+// A MARC-8 record's lines in the UTF-8 file are those of the UTF-8 record it converts to (leader
+// position 9 'a', the lengths of that record), so that the file reads back as a record in the
+// character set its text is in; a damaged record, which is not converted, is shown as read with
+// position 9 'a' too.
+Text utf8_mnemonic_of_marc8(std::string_view bytes)
+{
+    if (const std::optional<std::string> converted = marc8_record_to_utf8(bytes))
+        return mnemonic_text(parse_record(*converted).record, Charset::Utf8);
+    std::string declared(bytes);
+    if (declared.size() > 9)
+        declared[9] = 'a';
+    ParsedRecord parsed = parse_record(declared);
+    parsed.record.charset = Charset::Marc8;
+    return mnemonic_text(parsed.record, Charset::Utf8);
 }
 
 } // namespace
@@ -132,7 +155,8 @@ Text mnemonic_file(std::span<const std::string_view> records)
         if (bytes.empty())
             continue;
         parse_record(bytes, parsed);
-        out += mnemonic_text(parsed.record, Charset::Utf8);
+        out += parsed.record.charset == Charset::Marc8 ? utf8_mnemonic_of_marc8(bytes)
+                                                       : mnemonic_text(parsed.record, Charset::Utf8);
         out += "\r\n";
     }
     return out;

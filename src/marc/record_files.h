@@ -21,7 +21,8 @@ namespace lorvane::marc {
 Text marcxml_collection(std::span<const std::string_view> records);
 
 // Each record's mnemonic lines (mnemonic.h), CR LF after each line, and an empty line after
-// each record, as MarcEdit's .mrk files have them.
+// each record, as MarcEdit's .mrk files have them. A MARC-8 record is written as the UTF-8
+// record it converts to (marc8_record_to_utf8: leader position 9 'a', that record's lengths).
 Text mnemonic_file(std::span<const std::string_view> records);
 
 } // namespace lorvane::marc

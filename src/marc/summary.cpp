@@ -12,11 +12,18 @@ std::string_view without_trailing_punctuation(std::string_view value)
     return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
 }
 
-// Values of `code` joined by `separator`, each without trailing punctuation.
+// Values of `code` joined by `separator`, each without trailing punctuation. MARC-8 values are
+// decoded (into UTF-8) first: their escape sequences and EACC characters hold punctuation bytes,
+// and each starts in MARC-8's default sets.
 std::string joined(const Record &record, const Field &field, char code, std::string_view separator)
 {
     std::string text;
-    for (const std::string_view value : record.values(field, code)) {
+    std::string decoded;
+    for (std::string_view value : record.values(field, code)) {
+        if (record.charset == Charset::Marc8) {
+            decoded = convert_text(value, Charset::Marc8, Charset::Utf8);
+            value = decoded;
+        }
         const std::string_view part = without_trailing_punctuation(value);
         if (part.empty())
             continue;
@@ -102,8 +109,10 @@ Summary summarize(const Record &record, Charset form)
 {
     const Charset charset = record.charset;
     const RawSummary raw = record.flavour == Flavour::Unimarc ? unimarc_summary(record) : marc21_summary(record);
-    return {convert_text(raw.isbn, charset, form), convert_text(raw.title, charset, form),
-            convert_text(raw.publication, charset, form), convert_text(raw.price, charset, form)};
+    // Title and publication are joined from decoded values; ISBN and price are one value each.
+    const Charset joined_charset = charset == Charset::Marc8 ? Charset::Utf8 : charset;
+    return {convert_text(raw.isbn, charset, form), convert_text(raw.title, joined_charset, form),
+            convert_text(raw.publication, joined_charset, form), convert_text(raw.price, charset, form)};
 }
 
 } // namespace lorvane::marc

@@ -1,6 +1,7 @@
 // The mnemonic form says everything a record holds: read back by a reader of the form, every
 // record of the shared samples and records made of the bytes the form escapes give their ISO
-// 2709 bytes again, byte for byte.
+// 2709 bytes again, byte for byte (a MARC-8 record, whose file is UTF-8, the bytes of its UTF-8
+// form).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "hand_record.h"
 #include "marc/iso2709_reader.h"
+#include "marc/marc8.h"
 #include "marc/mnemonic.h"
 #include "marc/record_files.h"
 #include "mnemonic_reader.h"
@@ -32,7 +34,9 @@ TEST(MnemonicRoundTrip, EveryRecordOfTheSharedSamples)
          {"marc/qa-catalogue_unimarc_short.bnr.1993.mrc", "marc/marc4j_chinese_mangled_multibyte.mrc"})
         for (const std::string &record : records_of(file)) {
             ++records;
-            EXPECT_EQ(through_utf8_file(record), record) << file << " record " << records;
+            const bool marc8 = parse_record(record).record.charset == Charset::Marc8;
+            EXPECT_EQ(through_utf8_file(record), marc8 ? marc8_record_to_utf8(record).value_or("") : record)
+                << file << " record " << records;
         }
     if (records == 0)
         GTEST_SKIP() << "shared MARC samples not found in " << lorvane::test::shared_data("marc");
