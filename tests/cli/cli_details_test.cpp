@@ -107,22 +107,23 @@ TEST_F(CliDetails, WritesTheHitRecordsAsMarcxmlAndMnemonicTextAndADetailsLinePer
     const auto publication = [](const Bytes &r) {
         return field_value(r, "210", 'c') + ", " + field_value(r, "210", 'd');
     };
-    EXPECT_EQ(read("details.tsv"), "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n"
-                                   "1\t" +
-                                       hit1 + "\t命中\t1\t\t\t" + title(record1) + "\t" + publication(record1) + "\t" +
-                                       field_value(record1, "010", 'd') +
-                                       "\r\n"
-                                       "2\t" +
-                                       demo().in_none[0] +
-                                       "\t未命中\t1\t\t\t\t\t\r\n"
-                                       "3\t12345\t长度不符\t\t\t不是ISBN\t\t\t\r\n"
-                                       "4\t" +
-                                       spoilt +
-                                       "\t未命中\t1\t\t校验位错误\t\t\t\r\n"
-                                       "5\t978-7-5000-0000-6\t长度不符\t\t\t\t\t\t\r\n" // a valid ISBN, sent as ever
-                                       "6\t" +
-                                       hit2 + "\t命中\t1\t\t\t" + title(record2) + "\t" + publication(record2) + "\t" +
-                                       field_value(record2, "010", 'd') + "\r\n");
+    EXPECT_EQ(read("details.tsv"),
+              "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\tsource\trecords\r\n"
+              "1\t" +
+                  hit1 + "\t命中\t1\t\t\t" + title(record1) + "\t" + publication(record1) + "\t" +
+                  field_value(record1, "010", 'd') +
+                  "\t\t\r\n"
+                  "2\t" +
+                  demo().in_none[0] +
+                  "\t未命中\t1\t\t\t\t\t\t\t\r\n"
+                  "3\t12345\t长度不符\t\t\t不是ISBN\t\t\t\t\t\r\n"
+                  "4\t" +
+                  spoilt +
+                  "\t未命中\t1\t\t校验位错误\t\t\t\t\t\r\n"
+                  "5\t978-7-5000-0000-6\t长度不符\t\t\t\t\t\t\t\t\r\n" // a valid ISBN, sent as ever
+                  "6\t" +
+                  hit2 + "\t命中\t1\t\t\t" + title(record2) + "\t" + publication(record2) + "\t" +
+                  field_value(record2, "010", 'd') + "\t\t\r\n");
     // The report keeps its form: GBK, four fields, no header.
     EXPECT_EQ(read("report.txt").substr(0, 2 + hit1.size() + 7), "1\t" + hit1 + "\t\xC3\xFC\xD6\xD0\t1");
 }
@@ -140,11 +141,12 @@ TEST_F(CliDetails, TextsOfTheDetailsComeFromTheRecordNotFromTheGbkList)
     write_input({"975-19-0787-X"});
     const auto result = lookup(service.base_url(), {"--details", "details.tsv"});
     EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_EQ(read("details.tsv"), "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n"
-                                   "1\t975-19-0787-X\t命中\t1\t\t\t"
-                                   "3 numarali m\xC3\x83\xC2\xBChimme defteri (966-968) - (1558-1560) : "
-                                   "T\xC3\x83\xC2\xAEpk\xC3\x83\xC2\xAE"
-                                   "bas\xC3\x83\xC2\xAEm\t[s. n.], 1993\t[50000] lei\r\n");
+    EXPECT_EQ(read("details.tsv"),
+              "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\tsource\trecords\r\n"
+              "1\t975-19-0787-X\t命中\t1\t\t\t"
+              "3 numarali m\xC3\x83\xC2\xBChimme defteri (966-968) - (1558-1560) : "
+              "T\xC3\x83\xC2\xAEpk\xC3\x83\xC2\xAE"
+              "bas\xC3\x83\xC2\xAEm\t[s. n.], 1993\t[50000] lei\t\t\r\n");
 }
 
 TEST_F(CliDetails, NamesTheFailureOfEachLookupThatStillFailed)
