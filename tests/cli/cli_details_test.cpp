@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "cli_process.h"
+#include "cli_folder.h"
 #include "marc/record_files.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
@@ -61,24 +61,14 @@ private:
     std::map<std::string, int> counts_;
 };
 
-class CliDetails : public testing::Test {
+class CliDetails : public test::CliFolder {
 protected:
-    void write_input(const std::vector<std::string> &lines)
-    {
-        std::string text;
-        for (const std::string &line : lines)
-            text += line + "\r\n";
-        std::ofstream(folder_ / "in.txt", std::ios::binary) << text;
-    }
-    std::string read(const std::string &name) const { return test::read_file_bytes(folder_ / name); }
     test::ProcessResult lookup(const std::string &service, std::vector<std::string> options)
     {
         std::vector<std::string> arguments = {"lookup", "in.txt", "--service", service};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return test::run_process(test::program_path(), arguments, folder_.path().string());
+        return run(arguments);
     }
-
-    test::TemporaryFolder folder_;
 };
 
 TEST_F(CliDetails, WritesTheHitRecordsAsMarcxmlAndMnemonicTextAndADetailsLinePerRow)
@@ -248,16 +238,6 @@ TEST_F(CliDetails, RetriesOfAFourCatalogueRunGoOnToTheLaterCatalogues)
     }
 }
 
-std::vector<std::string> tab_fields(const std::string &line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 // Under resets, 5xx pages and cut replies, a row whose lookup fails in a step of the run is asked
 // again there --retries times; if it still fails it has no verdict and says which catalogue and
 // what failed, the summary counts it apart and the exit status is 3. No book ends as a miss.
@@ -289,7 +269,7 @@ TEST_F(CliDetails, AFourCatalogueRowThatStillFailsEndsWithoutAVerdictAndExitsThr
         SCOPED_TRACE("row " + std::to_string(i + 1) + " " + isbn);
         const std::size_t end = details.find("\r\n", at);
         ASSERT_NE(end, std::string::npos) << details;
-        const std::vector<std::string> fields = tab_fields(details.substr(at, end - at));
+        const std::vector<std::string> fields = test::tab_fields(details.substr(at, end - at));
         at = end + 2;
         ASSERT_GE(fields.size(), 5u);
         ASSERT_EQ(fields[1], isbn);
