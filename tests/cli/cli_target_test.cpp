@@ -330,6 +330,22 @@ INSTANTIATE_TEST_SUITE_P(Targets, CliRefusedTarget,
                                          RefusedCase{"ChainedZ3950", "z3950", true, 3}),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// --timeout reaches the lookups: a target slower than it fails them with the time-out as reason.
+TEST_F(CliTarget, ALookupSlowerThanTheTimeoutFailsWithItAsTheReason)
+{
+    test::ZtestServer ztest;
+    write_input({"9787532752140"});
+    const auto result =
+        lookup({"--target",
+                "z3950:" + ztest.host_port() + "/" + test::ZtestServer::delaying_database(std::chrono::seconds(20)),
+                "--timeout", "1", "--details", "details.tsv"});
+    EXPECT_EQ(result.exit_status, 2) << result.err;
+    const auto details = test::table_of(read("details.tsv"));
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[1][2], "");
+    EXPECT_EQ(details[1][4], "目标服务器超时（1秒）");
+}
+
 // Every file in `folder` (its name and bytes) but `except`.
 std::vector<std::pair<std::string, std::string>> files_in(const std::filesystem::path &folder,
                                                           const std::string &except)
@@ -376,6 +392,36 @@ TEST_F(CliTarget, ThePasswordFromItsFileIsNeverWrittenAnywhere)
     EXPECT_GE(files.size(), 9u);
     for (const auto &[name, bytes] : files)
         EXPECT_EQ(bytes.find(password), std::string::npos) << name;
+}
+
+// A kept target run is taken up again only by the same run: the same target, asked the same way
+// (a finished one then asks nothing); another target or a chain starts the list over.
+TEST_F(CliTarget, AKeptTargetRunIsResumedOnlyByTheSameSources)
+{
+    const test::ZebraServer zebra(zebra_records());
+    const std::string marc21 = "z3950:" + zebra.host_port() + "/Default";
+    const std::string sru = "sru:" + zebra.sru_url(test::ZebraServer::marc21_database); // the same records
+    test::CountingService service;
+    write_input({rows[0].line, rows[1].line});
+    const struct {
+        std::vector<std::string> again;
+        std::string said;
+    } cases[] = {
+        {{"--target", marc21, "--timeout", "9"}, "resuming the kept list: 0 of 2 rows to look up"},
+        {{"--target", sru}, "the kept list is of another run (target " + marc21 + "); it starts over"},
+        {{"--chain", "1," + marc21}, "the kept list is of another run (target " + marc21 + "); it starts over"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        std::filesystem::remove(folder_ / "kept.sqlite3");
+        const auto kept = lookup({"--target", marc21, "--store", "kept.sqlite3"});
+        ASSERT_EQ(kept.exit_status, 0) << kept.err;
+        std::vector<std::string> options = {"--service", service.url(), "--store", "kept.sqlite3"};
+        options.insert(options.end(), c.again.begin(), c.again.end());
+        const auto again = lookup(options);
+        EXPECT_EQ(again.exit_status, 0) << again.err;
+        EXPECT_NE(again.err.find(c.said), std::string::npos) << again.err;
+    }
 }
 
 // A chained run killed in its second step and started again with the same kept list asks the
