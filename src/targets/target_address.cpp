@@ -26,7 +26,8 @@ bool read_host_port(std::string_view text, Target &target)
         target.port = *port;
         host = text.substr(0, colon);
     }
-    if (host.empty() || host.find_first_of(" \t/@?#") != std::string_view::npos)
+    // YAZ reads "name=value," pairs before a host as connection options: none may hide there.
+    if (host.empty() || host.size() > 80 || host.find_first_of(" \t/@?#,=") != std::string_view::npos)
         return false;
     target.host = std::string(host);
     return true;
@@ -35,6 +36,12 @@ bool read_host_port(std::string_view text, Target &target)
 bool starts_with(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+// A database name or path: no spaces or characters that end a path in a URL.
+bool plain_database(std::string_view database)
+{
+    return database.find_first_of(" \t\r\n?#,") == std::string_view::npos;
 }
 
 } // namespace
@@ -52,7 +59,7 @@ std::optional<Target> parse_target_address(std::string_view address)
                 target.database = std::string(rest.substr(slash + 1));
             rest = rest.substr(0, slash);
         }
-        if (!read_host_port(rest, target))
+        if (!read_host_port(rest, target) || !plain_database(target.database))
             return std::nullopt;
         return target;
     }
@@ -74,7 +81,7 @@ std::optional<Target> parse_target_address(std::string_view address)
             target.database = std::string(url.substr(slash + 1));
             url = url.substr(0, slash);
         }
-        if (!read_host_port(url, target))
+        if (!read_host_port(url, target) || !plain_database(target.database))
             return std::nullopt;
         return target;
     }

@@ -1,7 +1,7 @@
 # lorvane_target_servers: real Z39.50/SRU servers on loopback for the tests of library catalogue
 # targets (lorvane::test::ZebraServer, ZtestServer): Zebra (package idzebra-2.0) and YAZ's
 # yaz-ztest (package yaz), both installed by scripts/setup.
-if(NOT LORVANE_WITH_TARGETS)
+if(NOT LORVANE_WITH_TARGETS OR WIN32)
   return()
 endif()
 find_program(LORVANE_ZEBRAIDX zebraidx REQUIRED)
