@@ -5,9 +5,15 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "cli_folder.h"
 #include "counting_service.h"
@@ -330,20 +336,48 @@ INSTANTIATE_TEST_SUITE_P(Targets, CliRefusedTarget,
                                          RefusedCase{"ChainedZ3950", "z3950", true, 3}),
                          [](const auto &c) { return std::string(c.param.name); });
 
-// --timeout reaches the lookups: a target slower than it fails them with the time-out as reason.
+// A loopback port that takes connections (the kernel completes them) and never answers.
+class SilentPort final {
+public:
+    SilentPort()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no loopback port to listen on");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(socket_); }
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+// --timeout reaches the lookups: a target that never answers fails them with the time-out as
+// their reason.
 TEST_F(CliTarget, ALookupSlowerThanTheTimeoutFailsWithItAsTheReason)
 {
-    test::ZtestServer ztest;
-    write_input({"9787532752140"});
-    const auto result =
-        lookup({"--target",
-                "z3950:" + ztest.host_port() + "/" + test::ZtestServer::delaying_database(std::chrono::seconds(20)),
-                "--timeout", "1", "--details", "details.tsv"});
-    EXPECT_EQ(result.exit_status, 2) << result.err;
-    const auto details = test::table_of(read("details.tsv"));
-    ASSERT_EQ(details.size(), 2u);
-    EXPECT_EQ(details[1][2], "");
-    EXPECT_EQ(details[1][4], "目标服务器超时（1秒）");
+    const SilentPort silent;
+    const std::string host_port = "127.0.0.1:" + std::to_string(silent.port());
+    for (const std::string &target : {"z3950:" + host_port + "/Default", "sru:http://" + host_port + "/Default"}) {
+        SCOPED_TRACE(target);
+        write_input({"9787532752140"});
+        const auto result = lookup({"--target", target, "--timeout", "1", "--details", "details.tsv"});
+        EXPECT_EQ(result.exit_status, 2) << result.err;
+        const auto details = test::table_of(read("details.tsv"));
+        ASSERT_EQ(details.size(), 2u);
+        EXPECT_EQ(details[1][2], "");
+        EXPECT_EQ(details[1][4], "目标服务器超时（1秒）");
+    }
 }
 
 // Every file in `folder` (its name and bytes) but `except`.
