@@ -20,6 +20,7 @@
 #include "marc/hand_record.h"
 #include "marc/iso2709_reader.h"
 #include "marc/record_charset.h"
+#include "marc/record_files.h"
 #include "marc/sample_records.h"
 #include "service/demo_data.h"
 #include "support/program_path.h"
@@ -147,7 +148,8 @@ TEST_P(CliTargetProtocol, FindsEveryIsbnFormAndWritesTheRecordsAsTheServerHoldsT
     write_input(lines);
 
     const auto result = lookup({"--target", target, "--timeout", "10", "--marc", "out.iso", "--isbn", "hits.txt",
-                                "--misses", "misses.txt", "--report", "report.txt", "--details", "details.tsv"});
+                                "--misses", "misses.txt", "--report", "report.txt", "--details", "details.tsv",
+                                "--marcxml", "out.xml", "--mrk", "out.mrk"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(read("hits.txt"), hits);
     EXPECT_EQ(read("misses.txt"), misses);
@@ -161,6 +163,10 @@ TEST_P(CliTargetProtocol, FindsEveryIsbnFormAndWritesTheRecordsAsTheServerHoldsT
         else
             EXPECT_EQ(got[i], expected[i]);
     }
+    // The other record files are made from those records as from the service's.
+    const std::vector<std::string_view> records(got.begin(), got.end());
+    EXPECT_EQ(read("out.xml"), marc::marcxml_collection(records));
+    EXPECT_EQ(read("out.mrk"), marc::mnemonic_file(records));
 
     const auto report = test::table_of(read("report.txt"));
     const auto details = test::table_of(read("details.tsv"));
