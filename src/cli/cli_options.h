@@ -7,8 +7,27 @@
 #include <vector>
 
 #include "query/database_kind.h"
+#include "targets/target.h"
 
 namespace lorvane::cli {
+
+// A source of --chain: one of the service's catalogues or a target.
+struct ChainSource {
+    std::optional<DatabaseKind> catalogue; // set for a catalogue
+    std::optional<targets::Target> target; // set for a target
+};
+
+// What applies to every target of a run (--target and the targets of --chain). The password is
+// read from `password_file` when the run starts, never taken from the command line.
+struct TargetOptions {
+    std::optional<targets::RecordSyntax> syntax; // Z39.50 only; none: USMARC
+    targets::RecordEncoding encoding = targets::RecordEncoding::Declared;
+    int connections = 4;
+    int timeout_seconds = 30;
+    int pause_ms = 0;
+    std::string user;
+    std::optional<std::filesystem::path> password_file;
+};
 
 struct LookupOptions {
     std::filesystem::path isbn_file;
@@ -25,10 +44,17 @@ struct LookupOptions {
     std::optional<std::filesystem::path> mrk_file;     // records of the hit rows in mnemonic form
     std::optional<std::filesystem::path> details_file; // one UTF-8 tab-separated line per row
     int retries = 0;                                   // further tries of each failed lookup
+    std::optional<targets::Target> target;             // --target: every row in this target
+    std::vector<ChainSource> chain;                    // --chain: the chained run over these
+    TargetOptions target_options;                      // set on every target above as parsed
 };
 
 // The most --retries accepts.
 inline constexpr int kMaxRetries = 10;
+// The bounds of --connections, --timeout (seconds) and --pause (milliseconds).
+inline constexpr int kMaxConnections = 50;
+inline constexpr int kMaxTimeoutSeconds = 3600;
+inline constexpr int kMaxPauseMs = 60'000;
 
 struct CommandLine {
     LookupOptions lookup;

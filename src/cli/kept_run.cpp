@@ -45,30 +45,52 @@ bool KeptRun::refused() const
     return store_->failure() == StoreFailure::NotOurs;
 }
 
-std::size_t KeptRun::load(ResultList &list, Bytes input, bool all_catalogues, DatabaseKind catalogue)
+namespace {
+
+// The kept run as stderr names it.
+std::string described(const ListFacts &kept)
 {
-    facts_.run_kind = all_catalogues ? "all" : "one";
-    facts_.catalogue = lx_of(all_catalogues ? DatabaseKind::Acquisitions : catalogue);
+    if (kept.run_kind == "all")
+        return "all catalogues";
+    if (kept.run_kind == "one")
+        return "catalogue " + std::to_string(kept.catalogue);
+    return kept.run_kind + " " + kept.sources;
+}
+
+} // namespace
+
+std::size_t KeptRun::load(ResultList &list, Bytes input, const RunPlan &plan)
+{
+    plan_ = &plan;
+    facts_.run_kind = plan.kept_kind();
+    facts_.sources = plan.kept_sources();
+    facts_.catalogue = plan.source(1).catalogue ? lx_of(*plan.source(1).catalogue) : facts_.catalogue;
     const RestoredList restored = store_->restore(list);
     if (restored.rows > 0) {
         ResultList imported;
         import_isbn_bytes(imported, input);
         const ListFacts kept = restored.facts.value_or(ListFacts{});
-        const bool same_run = kept.run_kind.empty() || (kept.run_kind == facts_.run_kind &&
-                                                        (all_catalogues || kept.catalogue == facts_.catalogue));
+        const bool same_run =
+            kept.run_kind.empty() || (kept.run_kind == facts_.run_kind && kept.sources == facts_.sources &&
+                                      (plan.kind() != PlanKind::OneCatalogue || kept.catalogue == facts_.catalogue));
         if (!same_rows(list, imported)) {
             std::fprintf(err_, "lorvane-cli: the kept list holds other rows; it starts over with this file\n");
             list.clear();
         } else if (!same_run) {
             std::fprintf(err_, "lorvane-cli: the kept list is of another run (%s); it starts over with this one\n",
-                         kept.run_kind == "all" ? "all catalogues"
-                                                : ("catalogue " + std::to_string(kept.catalogue)).c_str());
+                         described(kept).c_str());
             list.clear();
         } else {
             resumed_ = true;
             finished_ = kept.run_finished;
-            answered_by_ = restored.answered_by;
-            kept_catalogue_ = database_kind_from_lx(kept.catalogue).value_or(kept_catalogue_);
+            for (const auto &[row, code] : restored.answered_by)
+                if (const std::size_t number = plan.number_of_kept_code(code); number != 0)
+                    answered_by_.emplace_back(row, number);
+            if (plan.kind() == PlanKind::AllCatalogues)
+                kept_step_ = std::max<std::size_t>(1, plan.number_of_kept_code(kept.catalogue));
+            else if (plan.kind() == PlanKind::Chain && kept.step >= 1 &&
+                     static_cast<std::size_t>(kept.step) <= plan.size())
+                kept_step_ = static_cast<std::size_t>(kept.step);
         }
     }
     std::size_t rows = list.size();
@@ -84,9 +106,13 @@ std::size_t KeptRun::load(ResultList &list, Bytes input, bool all_catalogues, Da
     return rows;
 }
 
-void KeptRun::note_catalogue(DatabaseKind catalogue, int thread_limit)
+void KeptRun::note_step(std::size_t number, int thread_limit)
 {
-    facts_.catalogue = lx_of(catalogue);
+    const PlannedSource &source = plan_->source(number);
+    if (plan_->kind() == PlanKind::OneCatalogue || plan_->kind() == PlanKind::AllCatalogues)
+        facts_.catalogue = lx_of(*source.catalogue);
+    else
+        facts_.step = static_cast<int>(number);
     facts_.thread_limit = thread_limit;
     facts_.run_finished = false;
     store_->set_facts(facts_);
@@ -98,9 +124,9 @@ void KeptRun::note_finished()
     store_->set_facts(facts_);
 }
 
-void KeptRun::note_answered_by(RowId row, int lx)
+void KeptRun::note_answered_by(RowId row, std::size_t number)
 {
-    store_->note_answered_by(row, lx);
+    store_->note_answered_by(row, plan_->kept_code(number));
 }
 
 void KeptRun::finish()

@@ -9,7 +9,8 @@
 
 namespace lorvane::cli {
 
-bool import_input(const LookupOptions &options, ResultList &list, std::unique_ptr<KeptRun> &kept, std::FILE *err)
+bool import_input(const LookupOptions &options, const RunPlan &plan, ResultList &list, std::unique_ptr<KeptRun> &kept,
+                  std::FILE *err)
 {
     std::optional<Bytes> bytes = read_whole_file(options.isbn_file);
     if (!bytes) {
@@ -23,7 +24,7 @@ bool import_input(const LookupOptions &options, ResultList &list, std::unique_pt
     }
     ImportOutcome imported;
     if (kept)
-        imported.rows = kept->load(list, *bytes, options.all_catalogues, options.catalogue);
+        imported.rows = kept->load(list, *bytes, plan);
     if (imported.rows == 0)
         imported = import_isbn_bytes(list, std::move(bytes));
     if (imported.rows == 0) {

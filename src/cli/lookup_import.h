@@ -6,13 +6,15 @@
 
 #include "cli/cli_options.h"
 #include "cli/kept_run.h"
+#include "cli/run_plan.h"
 #include "worklist/result_list.h"
 
 namespace lorvane::cli {
 
-// Fills the empty `list` from the input file and, with --store, opens the kept run into `kept`
-// (which then keeps the list). Returns false after saying why on `err`: the file cannot be read,
-// the store is refused, or the file has no rows.
-bool import_input(const LookupOptions &options, ResultList &list, std::unique_ptr<KeptRun> &kept, std::FILE *err);
+// Fills the empty `list` from the input file and, with --store, opens the kept run of `plan` into
+// `kept` (which then keeps the list). Returns false after saying why on `err`: the file cannot be
+// read, the store is refused, or the file has no rows.
+bool import_input(const LookupOptions &options, const RunPlan &plan, ResultList &list, std::unique_ptr<KeptRun> &kept,
+                  std::FILE *err);
 
 } // namespace lorvane::cli

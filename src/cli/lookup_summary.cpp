@@ -29,7 +29,7 @@ int exit_status_of(bool written, const RunSummary &summary, const RunObserver &o
     if (!written)
         return exit_status::kUsage;
     if (observer.requests() > 0 && observer.reached_service() == 0) {
-        std::fprintf(err, "lorvane-cli: no lookup reached the service at %s\n", service_url.c_str());
+        std::fprintf(err, "lorvane-cli: no lookup reached %s\n", observer.plan().unreached_text(service_url).c_str());
         return exit_status::kNoService;
     }
     return summary.failed > 0 ? exit_status::kSomeFailed : exit_status::kAllAnswered;

@@ -13,7 +13,7 @@ namespace lorvane::cli {
 RunSummary summarize_run(const ResultList &list, const RunObserver &observer, double seconds);
 
 // The exit status of a run whose outputs were all `written` or not; a run in which no request got
-// an answer from `service_url` says so on `err`.
+// an answer from its sources (the service at `service_url`, the targets) says so on `err`.
 int exit_status_of(bool written, const RunSummary &summary, const RunObserver &observer, const std::string &service_url,
                    std::FILE *err);
 

@@ -8,6 +8,7 @@
 #include "marc/marc8.h"
 #include "platform/arguments.h"
 #include "platform/terminal.h"
+#include "targets/target_client.h"
 #include "text/gbk_codec.h"
 
 #ifndef LORVANE_SERVICE_URL
@@ -35,5 +36,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lorvane-cli: %s\nTry 'lorvane-cli --help'.\n", line.error.c_str());
         return cli::exit_status::kUsage;
     }
+    // YAZ's global set-up is not thread-safe: once, here, before the engine's threads connect.
+    lorvane::targets::initialise_targets();
     return cli::run_lookup(line.lookup, stderr, lorvane::platform::is_terminal(stderr));
 }

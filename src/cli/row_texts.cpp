@@ -12,8 +12,8 @@
 namespace lorvane::cli {
 namespace {
 
-// Calls `visit(row, lx)` for each row of `list` in list order, `lx` being the catalogue that
-// wrote its verdict as the files write it (empty when none did).
+// Calls `visit(id, row, number)` for each row of `list` in list order, `number` being the source
+// that wrote its verdict (0 when none did).
 template <class Visit>
 void for_each_row(const ResultList &list, const RunObserver &observer, Visit visit)
 {
@@ -21,8 +21,7 @@ void for_each_row(const ResultList &list, const RunObserver &observer, Visit vis
         const std::optional<ResultRow> row = list.row_by_id(id);
         if (!row)
             continue;
-        const int lx = observer.answered_by(id);
-        visit(*row, lx != 0 ? std::to_string(lx) : std::string());
+        visit(id, *row, observer.answered_by(id));
     }
 }
 
@@ -38,8 +37,10 @@ std::string details_field(std::string text)
 
 Text report_text(const ResultList &list, const RunObserver &observer)
 {
+    const RunPlan &plan = observer.plan();
     Text text;
-    for_each_row(list, observer, [&text](const ResultRow &row, const std::string &lx) {
+    for_each_row(list, observer, [&text, &plan](RowId, const ResultRow &row, std::size_t number) {
+        const std::string lx = plan.report_lx(number);
         text += row.cells[column::kNumber];
         text += '\t';
         text += row.cells[column::kIsbn];
@@ -54,9 +55,12 @@ Text report_text(const ResultList &list, const RunObserver &observer)
 
 Text details_text(const ResultList &list, const RunObserver &observer)
 {
-    Text text = "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n";
+    const RunPlan &plan = observer.plan();
+    // The columns a target run adds stand last, so every other column keeps its place.
+    Text text = "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\tsource\trecords\r\n";
     marc::ParsedRecord parsed;
-    for_each_row(list, observer, [&text, &parsed](const ResultRow &row, const std::string &lx) {
+    for_each_row(list, observer, [&](RowId id, const ResultRow &row, std::size_t number) {
+        const std::string lx = plan.report_lx(number);
         const auto cell = [&row](int column) {
             return details_field(gbk_to_utf8(row.cells[static_cast<std::size_t>(column)]));
         };
@@ -71,7 +75,8 @@ Text details_text(const ResultList &list, const RunObserver &observer)
         }
         text += cell(column::kNumber) + '\t' + cell(column::kIsbn) + '\t' + cell(column::kResult) + '\t' + lx + '\t' +
                 cell(column::kFailure) + '\t' + cell(column::kIsbnNote) + '\t' + facts[0] + '\t' + facts[1] + '\t' +
-                facts[2] + "\r\n";
+                facts[2] + '\t' + details_field(plan.details_source(number)) + '\t' +
+                gbk_to_utf8(observer.records_note(id)) + "\r\n";
     });
     return text;
 }

@@ -6,11 +6,13 @@
 
 namespace lorvane::cli {
 
-// --report: "number, ISBN, verdict, lx" per row, tab-separated, in GBK, CR LF.
+// --report: "number, ISBN, verdict, lx" per row, tab-separated, in GBK, CR LF; lx is the
+// catalogue that wrote the verdict, empty when a target did or none.
 Text report_text(const ResultList &list, const RunObserver &observer);
 
-// --details: a header line, then per row its number, ISBN, verdict, lx, failure, ISBN note and the
-// record's title, publisher/date and price, tab-separated, in UTF-8, CR LF.
+// --details: a header line, then per row its number, ISBN, verdict, lx, failure, ISBN note, the
+// record's title, publisher/date and price, the target that wrote the verdict and the records
+// note of its hit (共N条，取第K条), tab-separated, in UTF-8, CR LF.
 Text details_text(const ResultList &list, const RunObserver &observer);
 
 } // namespace lorvane::cli

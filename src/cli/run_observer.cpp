@@ -7,8 +7,8 @@ namespace lorvane::cli {
 
 using Clock = std::chrono::steady_clock;
 
-RunObserver::RunObserver(std::FILE *out, bool live, bool all_catalogues, int retries)
-    : out_(out), live_(live), all_catalogues_(all_catalogues), retries_(retries)
+RunObserver::RunObserver(const RunPlan &plan, std::FILE *out, bool live, int retries)
+    : plan_(plan), out_(out), live_(live), retries_(retries)
 {
 }
 
@@ -18,13 +18,12 @@ void RunObserver::batch_started(const BatchInfo &batch)
     // Each pass keeps its own line.
     if (live_ && drawn_)
         std::fputc('\n', out_);
-    if (batch.retry == 0)
-        ++pass_;
-    label_ = gbk_to_utf8(catalogue_caption(batch.catalogue));
+    const std::size_t number = plan_.number_of(batch);
+    label_ = number != 0 ? plan_.source(number).label() : gbk_to_utf8(catalogue_caption(batch.catalogue));
     if (!retry_.empty())
         label_ = retry_ + label_;
-    else if (all_catalogues_)
-        label_ = "pass " + std::to_string(pass_) + "/4 " + label_;
+    else if (plan_.has_steps())
+        label_ = "pass " + std::to_string(number) + "/" + std::to_string(plan_.size()) + " " + label_;
     if (batch.retry > 0)
         label_ += " retry " + std::to_string(batch.retry) + "/" + std::to_string(retries_);
     counts_ = PassCounts{};
@@ -37,31 +36,36 @@ void RunObserver::lookup_finished(const LookupReport &report)
 {
     std::lock_guard lock(mutex_);
     ++lookups_;
-    if (report.catalogue) {
+    const std::size_t source = plan_.number_of(report);
+    if (report.catalogue || !report.target.empty()) {
         ++requests_;
         if (report.reached_service)
             ++reached_;
     }
-    const int answered = report.result == LookupResult::Answered && report.catalogue ? lx_of(*report.catalogue) : 0;
+    const std::size_t answered = report.result == LookupResult::Answered ? source : 0;
     const auto before = answered_by_.find(report.row);
-    const int was = before == answered_by_.end() ? 0 : before->second;
+    const std::size_t was = before == answered_by_.end() ? 0 : before->second;
     if (answered != 0)
         answered_by_[report.row] = answered;
     else if (before != answered_by_.end())
         answered_by_.erase(before);
     if (answered != was && answer_listener_)
         answer_listener_(report.row, answered);
-    // A failure stands until the row is found, or its catalogue (or an earlier one) answers: a
-    // miss in a later catalogue of a four-catalogue run does not make up for it.
+    if (answered != 0 || report.result == LookupResult::WrongLength) {
+        if (report.found > 1)
+            taken_[report.row] = {report.found, report.taken};
+        else
+            taken_.erase(report.row);
+    }
+    // A failure stands until the row is found, or its source (or an earlier one) answers: a miss
+    // in a later source of a run with steps does not make up for it.
     const auto failed = failed_in_.find(report.row);
-    if (report.result == LookupResult::Failed && report.catalogue) {
-        const int lx = lx_of(*report.catalogue);
-        if (failed == failed_in_.end() || lx < failed->second)
-            failed_in_[report.row] = lx;
+    if (report.result == LookupResult::Failed && source != 0) {
+        if (failed == failed_in_.end() || source < failed->second)
+            failed_in_[report.row] = source;
     } else if (report.result == LookupResult::WrongLength ||
                (report.result == LookupResult::Answered &&
-                (is_hit(report.verdict) ||
-                 (report.catalogue && failed != failed_in_.end() && lx_of(*report.catalogue) <= failed->second)))) {
+                (is_hit(report.verdict) || (failed != failed_in_.end() && source <= failed->second)))) {
         failed_in_.erase(report.row);
     }
 
@@ -75,16 +79,26 @@ void RunObserver::lookup_finished(const LookupReport &report)
     draw_locked(false);
 }
 
-void RunObserver::restore_answered_by(RowId row, int lx)
+void RunObserver::restore_answered_by(RowId row, std::size_t number)
 {
     std::lock_guard lock(mutex_);
-    answered_by_[row] = lx;
+    answered_by_[row] = number;
 }
 
 void RunObserver::catalogue_changed(DatabaseKind catalogue)
 {
-    if (catalogue_listener_)
-        catalogue_listener_(catalogue);
+    source_turned(plan_.number_of(catalogue));
+}
+
+void RunObserver::target_selected(const Text &name)
+{
+    source_turned(plan_.number_of_target(name));
+}
+
+void RunObserver::source_turned(std::size_t number)
+{
+    if (number != 0 && source_listener_)
+        source_listener_(number);
 }
 
 void RunObserver::draw_locked(bool force)
@@ -117,18 +131,25 @@ void RunObserver::begin_retry(int attempt, int attempts)
     retry_ = "retry " + std::to_string(attempt) + "/" + std::to_string(attempts) + " ";
 }
 
-int RunObserver::failed_in(RowId row) const
+std::size_t RunObserver::failed_in(RowId row) const
 {
     std::lock_guard lock(mutex_);
     const auto found = failed_in_.find(row);
     return found == failed_in_.end() ? 0 : found->second;
 }
 
-int RunObserver::answered_by(RowId row) const
+std::size_t RunObserver::answered_by(RowId row) const
 {
     std::lock_guard lock(mutex_);
     const auto found = answered_by_.find(row);
     return found == answered_by_.end() ? 0 : found->second;
+}
+
+Text RunObserver::records_note(RowId row) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = taken_.find(row);
+    return found == taken_.end() ? Text() : targets::taken_note(found->second.first, found->second.second);
 }
 
 std::size_t RunObserver::lookups() const

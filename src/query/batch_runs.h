@@ -41,7 +41,7 @@ bool run_four_catalogues(EngineCore &core, const FourCatalogueResume *resume);
 
 // The chained run: every row in the first source, then the misses in each next one, each step as
 // the four-catalogue run's (its failed rows asked again, never left as misses); finally the text
-// with `MissCount`.
-bool run_chain(EngineCore &core, const std::vector<LookupSource> &sources);
+// with `MissCount`. `resume` (may be null): see QueryEngine::chain_run.
+bool run_chain(EngineCore &core, const std::vector<LookupSource> &sources, const ChainResume *resume);
 
 } // namespace lorvane::query_internal

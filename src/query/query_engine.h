@@ -75,8 +75,9 @@ public:
     // its misses that were without one.
     void four_catalogue_run(std::optional<FourCatalogueResume> resume = std::nullopt);
     // 一键查询 over `sources` in the user's order (catalogues and targets): all rows in the first,
-    // the misses in each next one, each step as the four-catalogue run's.
-    void chain_run(std::vector<LookupSource> sources);
+    // the misses in each next one, each step as the four-catalogue run's. With `resume`, a run
+    // taken up again as four_catalogue_run takes one up.
+    void chain_run(std::vector<LookupSource> sources, std::optional<ChainResume> resume = std::nullopt);
 
     // 暂停 and 恢复: hold and let go the most recently started lookup at its next safe point;
     // it keeps its place meanwhile. Pauses count: two need two resumes. Once a later lookup has

@@ -40,6 +40,12 @@ struct FourCatalogueResume {
     DatabaseKind reached = DatabaseKind::Acquisitions; // from this step on, every miss is asked
 };
 
+// Where a chained run stood when it was taken up again (QueryEngine::chain_run).
+struct ChainResume {
+    std::vector<RowId> unanswered; // rows without a verdict: every step asks them
+    std::size_t reached = 0;       // the step (from 0) from which on every miss is asked
+};
+
 struct BatchInfo {
     BatchKind kind = BatchKind::QueryAll;
     DatabaseKind catalogue = DatabaseKind::Acquisitions; // selected when the batch started

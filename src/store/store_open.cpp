@@ -280,6 +280,10 @@ RestoredList WorkListStore::restore(ResultList &list)
                 facts.check_sort_descending = value == "1";
             else if (name == fact_name::kRunKind)
                 facts.run_kind = Text(value);
+            else if (name == fact_name::kSources)
+                facts.sources = Text(value);
+            else if (name == fact_name::kStep && number)
+                facts.step = static_cast<int>(*number);
             else if (name == fact_name::kRunFinished)
                 facts.run_finished = value == "1";
             else if (name.starts_with(fact_name::kTitlePrefix)) {

@@ -361,6 +361,8 @@ void WorkListStore::write_facts(const ListFacts &facts)
     write(fact_name::kSortDescending, facts.sort_descending ? "1" : "0");
     write(fact_name::kCheckSortDescending, facts.check_sort_descending ? "1" : "0");
     write(fact_name::kRunKind, facts.run_kind);
+    write(fact_name::kSources, facts.sources);
+    write(fact_name::kStep, std::to_string(facts.step));
     write(fact_name::kRunFinished, facts.run_finished ? "1" : "0");
     for (int c = 0; c < kColumnCount; ++c)
         write(std::string(fact_name::kTitlePrefix) + std::to_string(c), facts.titles[static_cast<std::size_t>(c)]);

@@ -53,7 +53,8 @@ struct RestoredList {
     std::size_t rows = 0;
     std::optional<std::chrono::system_clock::time_point> saved_at; // the last write
     std::optional<ListFacts> facts;
-    // The restored rows a catalogue answered, with its lx (1 to 4); rows without one are left out.
+    // The restored rows a source answered, with its number (note_answered_by); rows without one
+    // are left out.
     std::vector<std::pair<RowId, int>> answered_by;
 };
 
@@ -84,8 +85,9 @@ public:
 
     // Noted at once, written with the next batch.
     void set_facts(const ListFacts &facts);
-    // The catalogue (lx 1 to 4) whose answer the row's verdict is; 0 when none is (any longer).
-    // Noted at once, written with the next batch, also for a row not yet in the file.
+    // The catalogue (lx 1 to 4) whose answer the row's verdict is, or another positive number
+    // the keeper gives a source (lorvane-cli: a target's place in its run); 0 when none is (any
+    // longer). Noted at once, written with the next batch, also for a row not yet in the file.
     void note_answered_by(RowId id, int lx);
     // The store starts over from what the list holds now (the import's "new list").
     void start_new_list();

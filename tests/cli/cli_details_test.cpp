@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "cli_process.h"
+#include "cli_folder.h"
 #include "marc/record_files.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
@@ -61,24 +61,14 @@ private:
     std::map<std::string, int> counts_;
 };
 
-class CliDetails : public testing::Test {
+class CliDetails : public test::CliFolder {
 protected:
-    void write_input(const std::vector<std::string> &lines)
-    {
-        std::string text;
-        for (const std::string &line : lines)
-            text += line + "\r\n";
-        std::ofstream(folder_ / "in.txt", std::ios::binary) << text;
-    }
-    std::string read(const std::string &name) const { return test::read_file_bytes(folder_ / name); }
     test::ProcessResult lookup(const std::string &service, std::vector<std::string> options)
     {
         std::vector<std::string> arguments = {"lookup", "in.txt", "--service", service};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return test::run_process(test::program_path(), arguments, folder_.path().string());
+        return run(arguments);
     }
-
-    test::TemporaryFolder folder_;
 };
 
 TEST_F(CliDetails, WritesTheHitRecordsAsMarcxmlAndMnemonicTextAndADetailsLinePerRow)
@@ -107,22 +97,23 @@ TEST_F(CliDetails, WritesTheHitRecordsAsMarcxmlAndMnemonicTextAndADetailsLinePer
     const auto publication = [](const Bytes &r) {
         return field_value(r, "210", 'c') + ", " + field_value(r, "210", 'd');
     };
-    EXPECT_EQ(read("details.tsv"), "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n"
-                                   "1\t" +
-                                       hit1 + "\t命中\t1\t\t\t" + title(record1) + "\t" + publication(record1) + "\t" +
-                                       field_value(record1, "010", 'd') +
-                                       "\r\n"
-                                       "2\t" +
-                                       demo().in_none[0] +
-                                       "\t未命中\t1\t\t\t\t\t\r\n"
-                                       "3\t12345\t长度不符\t\t\t不是ISBN\t\t\t\r\n"
-                                       "4\t" +
-                                       spoilt +
-                                       "\t未命中\t1\t\t校验位错误\t\t\t\r\n"
-                                       "5\t978-7-5000-0000-6\t长度不符\t\t\t\t\t\t\r\n" // a valid ISBN, sent as ever
-                                       "6\t" +
-                                       hit2 + "\t命中\t1\t\t\t" + title(record2) + "\t" + publication(record2) + "\t" +
-                                       field_value(record2, "010", 'd') + "\r\n");
+    EXPECT_EQ(read("details.tsv"),
+              "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\tsource\trecords\r\n"
+              "1\t" +
+                  hit1 + "\t命中\t1\t\t\t" + title(record1) + "\t" + publication(record1) + "\t" +
+                  field_value(record1, "010", 'd') +
+                  "\t\t\r\n"
+                  "2\t" +
+                  demo().in_none[0] +
+                  "\t未命中\t1\t\t\t\t\t\t\t\r\n"
+                  "3\t12345\t长度不符\t\t\t不是ISBN\t\t\t\t\t\r\n"
+                  "4\t" +
+                  spoilt +
+                  "\t未命中\t1\t\t校验位错误\t\t\t\t\t\r\n"
+                  "5\t978-7-5000-0000-6\t长度不符\t\t\t\t\t\t\t\t\r\n" // a valid ISBN, sent as ever
+                  "6\t" +
+                  hit2 + "\t命中\t1\t\t\t" + title(record2) + "\t" + publication(record2) + "\t" +
+                  field_value(record2, "010", 'd') + "\t\t\r\n");
     // The report keeps its form: GBK, four fields, no header.
     EXPECT_EQ(read("report.txt").substr(0, 2 + hit1.size() + 7), "1\t" + hit1 + "\t\xC3\xFC\xD6\xD0\t1");
 }
@@ -140,11 +131,12 @@ TEST_F(CliDetails, TextsOfTheDetailsComeFromTheRecordNotFromTheGbkList)
     write_input({"975-19-0787-X"});
     const auto result = lookup(service.base_url(), {"--details", "details.tsv"});
     EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_EQ(read("details.tsv"), "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\r\n"
-                                   "1\t975-19-0787-X\t命中\t1\t\t\t"
-                                   "3 numarali m\xC3\x83\xC2\xBChimme defteri (966-968) - (1558-1560) : "
-                                   "T\xC3\x83\xC2\xAEpk\xC3\x83\xC2\xAE"
-                                   "bas\xC3\x83\xC2\xAEm\t[s. n.], 1993\t[50000] lei\r\n");
+    EXPECT_EQ(read("details.tsv"),
+              "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\tsource\trecords\r\n"
+              "1\t975-19-0787-X\t命中\t1\t\t\t"
+              "3 numarali m\xC3\x83\xC2\xBChimme defteri (966-968) - (1558-1560) : "
+              "T\xC3\x83\xC2\xAEpk\xC3\x83\xC2\xAE"
+              "bas\xC3\x83\xC2\xAEm\t[s. n.], 1993\t[50000] lei\t\t\r\n");
 }
 
 TEST_F(CliDetails, NamesTheFailureOfEachLookupThatStillFailed)
@@ -246,16 +238,6 @@ TEST_F(CliDetails, RetriesOfAFourCatalogueRunGoOnToTheLaterCatalogues)
     }
 }
 
-std::vector<std::string> tab_fields(const std::string &line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 // Under resets, 5xx pages and cut replies, a row whose lookup fails in a step of the run is asked
 // again there --retries times; if it still fails it has no verdict and says which catalogue and
 // what failed, the summary counts it apart and the exit status is 3. No book ends as a miss.
@@ -287,7 +269,7 @@ TEST_F(CliDetails, AFourCatalogueRowThatStillFailsEndsWithoutAVerdictAndExitsThr
         SCOPED_TRACE("row " + std::to_string(i + 1) + " " + isbn);
         const std::size_t end = details.find("\r\n", at);
         ASSERT_NE(end, std::string::npos) << details;
-        const std::vector<std::string> fields = tab_fields(details.substr(at, end - at));
+        const std::vector<std::string> fields = test::tab_fields(details.substr(at, end - at));
         at = end + 2;
         ASSERT_GE(fields.size(), 5u);
         ASSERT_EQ(fields[1], isbn);

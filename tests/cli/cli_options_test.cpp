@@ -1,8 +1,15 @@
 // The command line of lorvane-cli and the texts it writes to standard error.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "cli/cli_options.h"
 #include "cli/progress_text.h"
+#include "cli/run_observer.h"
+#include "cli/run_plan.h"
+#include "cli/target_password.h"
+#include "support/test_paths.h"
 
 namespace lorvane::cli {
 namespace {
@@ -55,6 +62,191 @@ TEST(CliOptions, ReadsTheCataloguersFilesAndTheRetries)
                   "--retries needs a whole number from 0 to 10")
             << bad;
     EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--details="}, kDefault).error, "--details needs a file name");
+}
+
+TEST(CliOptions, ReadsATargetAndTheOptionsOfItsLookups)
+{
+    const CommandLine line =
+        parse_command_line({"lookup", "in.txt", "--target", "z3950:cat.example:2100/books", "--syntax", "unimarc",
+                            "--target-encoding", "marc-8", "--connections", "8", "--timeout", "12", "--pause=250",
+                            "--target-user", "reader", "--target-password-file", "pw.txt"},
+                           kDefault);
+    ASSERT_EQ(line.error, "");
+    ASSERT_TRUE(line.lookup.target);
+    const targets::Target &t = *line.lookup.target;
+    EXPECT_EQ(t.protocol, targets::Protocol::Z3950);
+    EXPECT_EQ(t.host, "cat.example");
+    EXPECT_EQ(t.port, 2100);
+    EXPECT_EQ(t.database, "books");
+    EXPECT_EQ(t.syntax, targets::RecordSyntax::Unimarc);
+    EXPECT_EQ(t.record_encoding, targets::RecordEncoding::Marc8);
+    EXPECT_EQ(t.connections, 8);
+    EXPECT_EQ(t.timeout_seconds, 12);
+    EXPECT_EQ(t.pause, std::chrono::milliseconds(250));
+    EXPECT_EQ(t.user, "reader");
+    EXPECT_EQ(t.password, ""); // read from the file when the run starts
+    EXPECT_EQ(line.lookup.target_options.password_file, "pw.txt");
+
+    const CommandLine plain =
+        parse_command_line({"lookup", "in.txt", "--target", "sru:http://cat.example/sru"}, kDefault);
+    ASSERT_EQ(plain.error, "");
+    EXPECT_EQ(plain.lookup.target->syntax, targets::RecordSyntax::Marcxml);
+    EXPECT_EQ(plain.lookup.target->record_encoding, targets::RecordEncoding::Declared);
+    EXPECT_EQ(plain.lookup.target->connections, 4);
+    EXPECT_EQ(plain.lookup.target->timeout_seconds, 30);
+    EXPECT_EQ(plain.lookup.target->pause, std::chrono::milliseconds(0));
+}
+
+TEST(CliOptions, ReadsAChainOfCataloguesAndTargetsInItsOrder)
+{
+    const CommandLine line = parse_command_line({"lookup", "in.txt", "--chain",
+                                                 "1,sru:http://b.example:8080/sru,calis,z3950:a.example/Default",
+                                                 "--timeout", "7", "--syntax", "unimarc"},
+                                                kDefault);
+    ASSERT_EQ(line.error, "");
+    const std::vector<ChainSource> &chain = line.lookup.chain;
+    ASSERT_EQ(chain.size(), 4u);
+    EXPECT_EQ(chain[0].catalogue, DatabaseKind::Acquisitions);
+    EXPECT_EQ(chain[1].target->host, "b.example");
+    EXPECT_EQ(chain[1].target->syntax, targets::RecordSyntax::Marcxml); // --syntax is Z39.50's
+    EXPECT_EQ(chain[2].catalogue, DatabaseKind::Calis);
+    EXPECT_EQ(chain[3].target->port, 210);
+    EXPECT_EQ(chain[3].target->syntax, targets::RecordSyntax::Unimarc);
+    for (const std::size_t i : {1u, 3u})
+        EXPECT_EQ(chain[i].target->timeout_seconds, 7);
+}
+
+struct TargetErrorCase {
+    const char *name;
+    std::vector<std::string> options; // after "lookup in.txt"
+    std::string error;
+};
+
+class TargetOptionError : public testing::TestWithParam<TargetErrorCase> {};
+
+TEST_P(TargetOptionError, SaysWhatIsWrong)
+{
+    std::vector<std::string> arguments = {"lookup", "in.txt"};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+    EXPECT_EQ(parse_command_line(arguments, kDefault).error, GetParam().error);
+}
+
+const std::string kZ = "z3950:127.0.0.1:2100/Default";
+const std::string kTogether = "--target cannot be used with --catalogue, --all-catalogues or --chain";
+const std::string kUnknown =
+    "' in --chain (1, 2, 3, 4, a catalogue name, z3950:HOST:PORT/DATABASE or sru:http://HOST:PORT/PATH)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetOptionError,
+    testing::Values(
+        TargetErrorCase{"not_an_address",
+                        {"--target", "ftp://x"},
+                        "--target needs z3950:HOST:PORT/DATABASE or sru:http://HOST:PORT/PATH, not 'ftp://x'"},
+        TargetErrorCase{"sru_without_scheme",
+                        {"--target", "sru:host/x"},
+                        "--target needs z3950:HOST:PORT/DATABASE or "
+                        "sru:http://HOST:PORT/PATH, not 'sru:host/x'"},
+        TargetErrorCase{"with_catalogue", {"--catalogue", "2", "--target", kZ}, kTogether},
+        TargetErrorCase{"with_all", {"--target", kZ, "--all-catalogues"}, kTogether},
+        TargetErrorCase{"with_chain", {"--target", kZ, "--chain", "1,2"}, kTogether},
+        TargetErrorCase{"chain_with_all",
+                        {"--chain", "1,2", "--all-catalogues"},
+                        "--chain cannot be used with --catalogue or --all-catalogues"},
+        TargetErrorCase{
+            "chain_empty_source", {"--chain", "1,,2"}, "--chain needs sources separated by commas, with none empty"},
+        TargetErrorCase{"chain_unknown", {"--chain", "1,5"}, "unknown source '5" + kUnknown},
+        TargetErrorCase{"chain_twice", {"--chain", "1,采访库"}, "--chain names '采访库' twice"},
+        TargetErrorCase{"chain_target_twice",
+                        {"--chain", "z3950:h/Default,z3950:h:210/Default"},
+                        "--chain names 'z3950:h:210/Default' twice"},
+        TargetErrorCase{"no_connections",
+                        {"--target", kZ, "--connections", "0"},
+                        "--connections needs a whole number from 1 to 50"},
+        TargetErrorCase{"too_many_connections",
+                        {"--target", kZ, "--connections", "51"},
+                        "--connections needs a whole number from 1 to 50"},
+        TargetErrorCase{"no_timeout",
+                        {"--target", kZ, "--timeout", "0"},
+                        "--timeout needs a whole number of seconds from 1 to 3600"},
+        TargetErrorCase{"negative_pause",
+                        {"--target", kZ, "--pause", "-1"},
+                        "--pause needs a whole number of milliseconds from 0 to 60000"},
+        TargetErrorCase{"syntax_marcxml", {"--target", kZ, "--syntax", "marcxml"}, "--syntax needs usmarc or unimarc"},
+        TargetErrorCase{"syntax_over_sru",
+                        {"--target", "sru:http://h/x", "--syntax", "unimarc"},
+                        "--syntax applies to Z39.50 targets only (SRU sends MARCXML)"},
+        TargetErrorCase{"unknown_encoding",
+                        {"--target", kZ, "--target-encoding", "latin1"},
+                        "--target-encoding needs auto, utf-8, marc-8 or gbk"},
+        TargetErrorCase{"option_without_target", {"--timeout", "5"}, "--timeout needs --target or a target in --chain"},
+        TargetErrorCase{"option_with_catalogues_only",
+                        {"--chain", "1,2", "--target-user", "reader"},
+                        "--target-user needs --target or a target in --chain"}),
+    [](const testing::TestParamInfo<TargetErrorCase> &c) { return std::string(c.param.name); });
+
+// A password in the arguments is readable by every user of the machine (ps, /proc): the option is
+// refused, and the refusal does not repeat the password either.
+TEST(CliOptions, APasswordOnTheCommandLineIsRefusedWithoutRepeatingIt)
+{
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"lookup", "in.txt", "--target", kZ, "--target-password", "hunter2"},
+          std::vector<std::string>{"lookup", "in.txt", "--target-password=hunter2", "--target", kZ}}) {
+        const CommandLine line = parse_command_line(arguments, kDefault);
+        EXPECT_NE(line.error.find("--target-password-file FILE"), std::string::npos) << line.error;
+        EXPECT_EQ(line.error.find("hunter2"), std::string::npos) << line.error;
+    }
+}
+
+TEST(TargetPassword, IsTheFirstLineOfItsFileWithoutTheLineEnd)
+{
+    const test::TemporaryFolder folder;
+    const std::pair<std::string, std::string> cases[] = {
+        {"s3cret\r\nsecond line\r\n", "s3cret"}, {"s3cret\n", "s3cret"}, {"s3cret", "s3cret"},
+        {" spaced out \r\n", " spaced out "},    {"\r\n", ""},
+    };
+    for (const auto &[content, password] : cases) {
+        std::ofstream(folder / "pw.txt", std::ios::binary | std::ios::trunc) << content;
+        EXPECT_EQ(read_target_password(folder / "pw.txt"), password) << content;
+    }
+    EXPECT_EQ(read_target_password(folder / "none.txt"), std::nullopt);
+}
+
+// The live line names the source of the pass: the catalogue, or the target by its address, and
+// in a chained run the step among the steps.
+TEST(ProgressText, LiveLineNamesTheTargetOfThePass)
+{
+    const std::string target = "z3950:127.0.0.1:2100/Default";
+    const struct {
+        std::vector<std::string> options;
+        BatchInfo batch;
+        std::string label;
+    } cases[] = {
+        {{"--target", target}, {BatchKind::QueryAll, DatabaseKind::Acquisitions, Text(target), 5, 0}, target},
+        {{"--chain", "2," + target},
+         {BatchKind::QuerySelected, DatabaseKind::Calis, Text(target), 5, 0},
+         "pass 2/2 " + target},
+        {{"--chain", "2," + target}, {BatchKind::QueryAll, DatabaseKind::Calis, Text(), 5, 0}, "pass 1/2 Calis库"},
+        {{"--catalogue", "3"}, {BatchKind::QueryAll, DatabaseKind::NationalLibrary, Text(), 5, 0}, "国图库"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> arguments = {"lookup", "in.txt"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandLine line = parse_command_line(arguments, kDefault);
+        ASSERT_EQ(line.error, "");
+        const RunPlan plan(line.lookup, "");
+        std::FILE *out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        {
+            RunObserver observer(plan, out, true);
+            observer.batch_started(c.batch);
+            observer.finish();
+        }
+        std::rewind(out);
+        char drawn[512] = {};
+        const std::size_t length = std::fread(drawn, 1, sizeof drawn - 1, out);
+        std::fclose(out);
+        EXPECT_EQ(std::string(drawn, length).substr(0, c.label.size() + 3), "\r" + c.label + "  ") << drawn;
+    }
 }
 
 TEST(ProgressText, LiveLineShowsTheTimeLeft)

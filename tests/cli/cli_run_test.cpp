@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "cli_process.h"
+#include "cli_folder.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
 #include "support/program_path.h"
@@ -23,34 +23,14 @@ const service::DemoData &demo()
     return service::demo_data();
 }
 
-class CliRun : public testing::Test {
+class CliRun : public test::CliFolder {
 protected:
-    void write_input(const std::vector<std::string> &lines)
-    {
-        std::string text;
-        for (const std::string &line : lines)
-            text += line + "\r\n";
-        write_file("in.txt", text);
-    }
-    void write_file(const std::string &name, const std::string &bytes)
-    {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    }
-    std::string read(const std::string &name) const { return test::read_file_bytes(folder_ / name); }
-    bool exists(const std::string &name) const { return std::filesystem::exists(folder_ / name); }
-
-    test::ProcessResult run(const std::vector<std::string> &arguments)
-    {
-        return test::run_process(test::program_path(), arguments, folder_.path().string());
-    }
     test::ProcessResult lookup(const std::string &service, std::vector<std::string> options)
     {
         std::vector<std::string> arguments = {"lookup", "in.txt", "--service", service};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return run(arguments);
     }
-
-    test::TemporaryFolder folder_;
 };
 
 std::string lines_of(const std::vector<std::string> &lines)

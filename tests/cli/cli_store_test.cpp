@@ -4,14 +4,11 @@
 // --details included.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <fstream>
-#include <httplib.h>
-#include <mutex>
 #include <sqlite3.h>
 
 #include "cli_process.h"
+#include "counting_service.h"
 #include "service/catalogue.h"
 #include "service/demo_data.h"
 #include "store/work_list_store.h"
@@ -22,45 +19,6 @@
 
 namespace lorvane {
 namespace {
-
-// Counts the lookups the service is asked for; after `answer_first` of them, holds every further
-// one until released (the run is then killed while they are out).
-class CountingService {
-public:
-    explicit CountingService(std::size_t answer_first = SIZE_MAX)
-    {
-        service::ServiceOptions options;
-        options.request_arrived = [this, answer_first](const httplib::Request &request) {
-            if (request.path != "/marc_t.asp")
-                return;
-            if (++lookups_ <= answer_first)
-                return;
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return released; });
-        };
-        service_ = std::make_unique<test::RunningService>(std::move(options));
-    }
-    ~CountingService() { release(); }
-
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            released = true;
-        }
-        released_.notify_all();
-    }
-    std::string url() const { return service_->base_url(); }
-    std::size_t lookups() const { return lookups_; }
-    const service::Catalogue &catalogue(int lx) { return service_->service().catalogue(lx); }
-
-private:
-    std::atomic<std::size_t> lookups_{0};
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool released = false;
-    std::unique_ptr<test::RunningService> service_; // last: goes first, before the counters
-};
 
 std::string input_lines()
 {
@@ -120,7 +78,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     // The lookups an uninterrupted run asks for, and its records.
     std::size_t uninterrupted = 0;
     {
-        CountingService service;
+        test::CountingService service;
         const auto clean = lookup(service.url(), "clean");
         ASSERT_EQ(clean.exit_status, 0) << clean.err;
         uninterrupted = service.lookups();
@@ -131,7 +89,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     // answered ones were written long before.
     constexpr std::size_t kAnswered = 12;
     {
-        CountingService service(kAnswered);
+        test::CountingService service(kAnswered);
         const auto killed = lookup(service.url(), "killed", 3);
         EXPECT_EQ(killed.exit_status, -1) << killed.err;
         service.release();
@@ -139,7 +97,7 @@ TEST_P(CliStoreResume, AsksOnlyForTheRowsWithoutAVerdict)
     EXPECT_FALSE(std::filesystem::exists(folder_ / "killed.iso"));
     ASSERT_EQ(answered_rows(folder_ / "kept.sqlite3"), kAnswered);
 
-    CountingService service;
+    test::CountingService service;
     const auto resumed = lookup(service.url(), "resumed");
     ASSERT_EQ(resumed.exit_status, 0) << resumed.err;
     EXPECT_NE(resumed.err.find("resuming the kept list"), std::string::npos) << resumed.err;
@@ -166,7 +124,7 @@ TEST(CliStore, AnotherInputStartsTheKeptListOver)
                                  {"lookup", "in.txt", "--service", url, "--store", "kept.sqlite3", "--marc", "out.iso"},
                                  folder.path().string());
     };
-    CountingService service;
+    test::CountingService service;
     ASSERT_EQ(run(service.url(), demo.in_first[0] + "\r\n" + demo.in_first[1] + "\r\n").exit_status, 0);
     const auto other = run(service.url(), demo.in_first[2] + "\r\n" + demo.in_first[1] + "\r\n");
     ASSERT_EQ(other.exit_status, 0) << other.err;
@@ -196,7 +154,7 @@ TEST(CliStore, AFileThatIsNotAKeptListIsRefusedAndLeftAsItIs)
         sqlite3_close(db);
     }
     const std::string theirs = test::read_file_bytes(folder / "theirs.db");
-    CountingService service;
+    test::CountingService service;
     for (const auto &[store, original] :
          {std::pair<std::string, std::string>{"in.txt", lines}, {"theirs.db", theirs}}) {
         SCOPED_TRACE(store);
@@ -233,13 +191,13 @@ TEST(CliStore, AFinishedFourCatalogueRunRunAgainAsksNothing)
     const std::vector<std::string> run = {"--all-catalogues", "--threads", "8", "--marc", "out.iso"};
     std::string first_marc;
     {
-        CountingService service;
+        test::CountingService service;
         const auto first = kept_lookup(folder, service.url(), run);
         ASSERT_EQ(first.exit_status, 0) << first.err;
         first_marc = test::read_file_bytes(folder / "out.iso");
     }
     std::filesystem::remove(folder / "out.iso");
-    CountingService service;
+    test::CountingService service;
     const auto again = kept_lookup(folder, service.url(), run);
     ASSERT_EQ(again.exit_status, 0) << again.err;
     EXPECT_NE(again.err.find("resuming the kept list: 0 of 25 rows to look up"), std::string::npos) << again.err;
@@ -263,11 +221,11 @@ TEST_P(CliStoreOtherRun, StartsOverAndSaysSo)
     test::TemporaryFolder folder;
     std::ofstream(folder / "in.txt", std::ios::binary) << input_lines();
     {
-        CountingService service;
+        test::CountingService service;
         const auto kept = kept_lookup(folder, service.url(), c.kept);
         ASSERT_EQ(kept.exit_status, 0) << kept.err;
     }
-    CountingService service;
+    test::CountingService service;
     const auto now = kept_lookup(folder, service.url(), c.now);
     ASSERT_EQ(now.exit_status, 0) << now.err;
     EXPECT_NE(now.err.find("starts over"), std::string::npos) << now.err;
