@@ -184,7 +184,7 @@ void LookupWorker::ask_target(const LookupSource &source, const Text &cell, cons
 {
     const targets::TargetAnswer answer = source.target->look_up(cell, core_.cancel_flag());
     outcome.target = source.target->target().name;
-    outcome.reached_service = answer.outcome != targets::TargetAnswer::Outcome::Failed;
+    outcome.reached_service = answer.asked && answer.outcome != targets::TargetAnswer::Outcome::Failed;
     outcome.status_text = answer.failure;
     if (!core_.safe_point(*ticket_)) {
         outcome.result = LookupResult::Abandoned;

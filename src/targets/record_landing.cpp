@@ -6,9 +6,9 @@
 #include <libxml/tree.h>
 #include <yaz/marcdisp.h>
 #include <yaz/wrbuf.h>
-#include <yaz/yaz-iconv.h>
 
 #include "marc/iso2709_reader.h"
+#include "marc/marc8.h"
 #include "text/gbk_literal.h"
 
 namespace lorvane::targets {
@@ -17,11 +17,8 @@ namespace {
 struct MarcHandle {
     yaz_marc_t marc = yaz_marc_create();
     WRBUF out = wrbuf_alloc();
-    yaz_iconv_t converter = nullptr;
     ~MarcHandle()
     {
-        if (converter != nullptr)
-            yaz_iconv_close(converter);
         wrbuf_destroy(out);
         yaz_marc_destroy(marc);
     }
@@ -78,18 +75,6 @@ LandedRecord land_marcxml(std::string_view xml)
     return {std::move(*written), {}};
 }
 
-std::optional<Text> marc8_to_utf8(std::string_view iso2709)
-{
-    MarcHandle marc;
-    marc.converter = yaz_iconv_open("UTF-8", "MARC8");
-    if (marc.converter == nullptr)
-        return std::nullopt;
-    yaz_marc_iconv(marc.marc, marc.converter);
-    if (yaz_marc_read_iso2709(marc.marc, iso2709.data(), static_cast<int>(iso2709.size())) <= 0)
-        return std::nullopt;
-    return marc.write_utf8();
-}
-
 } // namespace
 
 LandedRecord land_record(std::string_view raw, bool xml, RecordEncoding encoding)
@@ -101,9 +86,14 @@ LandedRecord land_record(std::string_view raw, bool xml, RecordEncoding encoding
     const marc::ParsedRecord parsed = marc::parse_record(raw);
     if (parsed.damaged())
         return damaged(parsed.error());
-    if (encoding != RecordEncoding::Marc8)
+    // MARC-8 said by the target, or read so by the record layer (a MARC 21 record that declares
+    // no UTF-8 and whose bytes are MARC-8's); a target said to send UTF-8 or GBK is taken at its
+    // word.
+    const bool marc8 = encoding == RecordEncoding::Marc8 ||
+                       (encoding == RecordEncoding::Declared && parsed.record.charset == marc::Charset::Marc8);
+    if (!marc8)
         return {Text(raw), {}};
-    std::optional<Text> converted = marc8_to_utf8(raw);
+    std::optional<Text> converted = marc::marc8_record_to_utf8(raw);
     if (!converted)
         return damaged("MARC-8");
     return {std::move(*converted), {}};

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include <libxml/parser.h>
+#include <yaz/nmem.h>
 #include <yaz/yconfig.h>
+
+#include "marc/marc8.h"
 
 #include "targets/isbn_query.h"
 #include "targets/record_choice.h"
@@ -18,6 +21,9 @@ void initialise_targets()
     static std::once_flag once;
     std::call_once(once, [] {
         yaz_init_globals();
+        // YAZ's allocator and memory pools look their log settings up on first use, unguarded.
+        marc::initialise_marc8();
+        nmem_destroy(nmem_create());
         xmlInitParser();
     });
 }
@@ -85,6 +91,7 @@ TargetAnswer TargetClient::look_up(std::string_view isbn_cell, const std::atomic
         // Nothing a catalogue could hold under an ISBN index: a miss, without asking.
         TargetAnswer answer;
         answer.outcome = TargetAnswer::Outcome::Miss;
+        answer.asked = false;
         return answer;
     }
     const std::string index = isbn_index_of(target_);

@@ -23,6 +23,7 @@ struct TargetAnswer {
     std::size_t taken = 0; // which of them `record` is, from 1
     Text failure;          // GBK, why a failed lookup failed: the target's diagnostic, a refused
                            // connection, the time-out, a damaged record
+    bool asked = true;     // false: the cell held no ISBN, nothing was sent
 };
 
 // YAZ's global set-up is not safe to run on several threads at once: call this once on the

@@ -9,6 +9,7 @@
 
 #include "marc/hand_record.h"
 #include "marc/iso2709_reader.h"
+#include "marc/marc8.h"
 #include "marc/record_charset.h"
 #include "marc/sample_records.h"
 #include "support/target_servers.h"
@@ -133,18 +134,29 @@ TEST_F(ZebraTargets, UnimarcRecordsAreFoundBy010)
     EXPECT_EQ(answer.record, *held);
 }
 
-TEST_F(ZebraTargets, Marc8RecordsLandAsUtf8WhenTheTargetSaysMarc8)
+TEST_F(ZebraTargets, Marc8RecordsLandAsUtf8UnlessTheTargetSaysOtherwise)
 {
     const std::vector<std::string> sample = marc::records_of(kMarc8Sample);
     ASSERT_FALSE(sample.empty());
     {
-        // Unconverted, the server's bytes exactly.
-        TargetClient client(z3950());
+        // A target said to send UTF-8 is taken at its word: the server's bytes exactly.
+        Target target = z3950();
+        target.record_encoding = RecordEncoding::Utf8;
+        TargetClient client(target);
         const TargetAnswer answer = client.look_up("7884085623", cancel_);
         ASSERT_EQ(answer.outcome, Outcome::Hit) << answer.failure;
         EXPECT_EQ(answer.found, sample.size());
         EXPECT_EQ(answer.record, sample.front());
     }
+    for (const RecordEncoding encoding : {RecordEncoding::Marc8, RecordEncoding::Declared}) {
+        Target target = z3950();
+        target.record_encoding = encoding;
+        TargetClient client(target);
+        const TargetAnswer answer = client.look_up("7884085623", cancel_);
+        ASSERT_EQ(answer.outcome, Outcome::Hit) << answer.failure;
+        EXPECT_EQ(answer.record, marc::marc8_record_to_utf8(sample.front()).value_or("none"));
+    }
+    // The EACC variant, converted, is the UTF-8 variant the sample also holds.
     Target target = z3950();
     target.record_encoding = RecordEncoding::Marc8;
     TargetClient client(target);
