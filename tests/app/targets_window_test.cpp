@@ -95,12 +95,16 @@ protected:
                       {"database", database}});
     }
 
-    // Adds the Zebra server as the target 测试库 through the dialog, and closes it.
-    void add_zebra_target(const ZebraServer &zebra)
+    // Adds the Zebra server as the target 测试库 through the dialog (with `user`: that user and a
+    // password, which the server lets pass), and closes it.
+    void add_zebra_target(const ZebraServer &zebra, const QString &user = {})
     {
         TargetDialog *dialog = open_target_dialog();
         ASSERT_NE(dialog, nullptr);
         fill_server(*dialog, zebra.port());
+        if (!user.isEmpty()) {
+            fill(*dialog, {{"user", user}, {"password", QStringLiteral("pass")}});
+        }
         QTest::mouseClick(dialog->add_button(), Qt::LeftButton);
         ASSERT_EQ(handlers->target_book()->targets().size(), 1u);
         dialog->close();
@@ -336,7 +340,9 @@ TEST_F(TargetsWindowTest, ChainedRunAsksTheTargetForTheCataloguesMissesOnly)
     const std::string target_only = marc21("target-only", in_target, "Only the target has it");
     ZebraServer zebra(ZebraRecords{.marc21_records = {target_copy + target_only}});
     open();
-    add_zebra_target(zebra);
+    // With a user: the run starts once the secret store has given the password.
+    add_zebra_target(zebra, QStringLiteral("reader"));
+    ASSERT_TRUE(vault_reads(vault_key(kTargetName), signin::VaultStatus::Done, "pass"));
     import_lines({in_service, in_target, nowhere});
 
     window->menu_action(MenuCommand::ChainRun)->trigger();
