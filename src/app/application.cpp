@@ -9,9 +9,11 @@
 #include "app/program_icon.h"
 #include "app/sign_in_flow.h"
 #include "app/single_instance.h"
+#include "app/target_book.h"
 #include "app/texts.h"
 #include "app/update_page.h"
 #include "app/update_window.h"
+#include "targets/target_client.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 #include "ui/ui_runtime.h"
@@ -34,6 +36,9 @@ Application::Application(ui::UiRuntime &runtime, ApplicationOptions options, Sta
     : runtime_(runtime), options_(std::move(options)), seams_(std::move(seams)), list_(std::make_unique<ResultList>()),
       requests_(std::make_unique<LoginRequests>(options_.service_url.toStdString()))
 {
+    // Before any lookup can ask a target, on the main thread: the protocol library's set-up is
+    // not safe to run on several threads at once.
+    targets::initialise_targets();
     auto vault = options_.vault_key.isEmpty() ? std::make_unique<signin::PasswordVault>()
                                               : std::make_unique<signin::PasswordVault>(options_.vault_key);
     remembered_ =
@@ -264,6 +269,9 @@ MainWindow *Application::open_main_window()
     settings.failure_notes = true; // a failed lookup says why in column 10
     handlers_ = new MainHandlers(*main_, *list_, runtime_, state_, std::move(settings));
     handlers_->set_settings_file(options_.settings_path);
+    handlers_->open_targets(options_.settings_path, options_.target_vault_prefix.isEmpty()
+                                                        ? TargetBook::default_vault_prefix()
+                                                        : options_.target_vault_prefix);
     if (kept_) {
         keep_work_list(restored.facts);
     }

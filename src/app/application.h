@@ -53,6 +53,8 @@ struct ApplicationOptions {
     // The kept work list (SQLite); none: the list lives in memory only.
     std::optional<std::filesystem::path> store_file;
     QString vault_key; // empty: the program's own entry in the secret store
+    // Where the targets' passwords start their keys in the secret store; empty: the program's own.
+    QString target_vault_prefix;
     Text login_notice; // GBK; shown in the login window's message line once it is usable (--demo)
     // The query engine's waits (tests shorten them); the service address is filled in.
     QuerySettings query_settings;

@@ -15,7 +15,8 @@ namespace lorvane::app {
 ListFacts MainHandlers::list_facts() const
 {
     ListFacts facts;
-    facts.catalogue = 1;
+    // The engine's catalogue when a target is the source and no button is on.
+    facts.catalogue = lx_of(engine_->catalogue());
     for (DatabaseKind catalogue : kAllCatalogues) {
         if (window_.catalogue_button(lx_of(catalogue))->isChecked())
             facts.catalogue = lx_of(catalogue);

@@ -46,6 +46,7 @@ constexpr std::array kCheckedRowCommands = {
     MenuCommand::ExportMarc,      MenuCommand::ExportIsbn,          MenuCommand::ExportMarcXml,
     MenuCommand::ExportMarcText,  MenuCommand::RequeryAcquisitions, MenuCommand::RequeryCalis,
     MenuCommand::RequeryNational, MenuCommand::RequeryHistory,      MenuCommand::RequeryFailed,
+    MenuCommand::ChainRun,
 };
 constexpr std::array kCheckedRowButtons = {"按钮_查选中", "按钮_一键查询", "删除选中", "删除筛选"};
 
@@ -59,6 +60,7 @@ MainHandlers::MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &
         [this](const Text &text) { show_status(text); },
         [this](const ProgressState &progress) { show_progress(progress); },
         [this](DatabaseKind catalogue) { switch_catalogue(catalogue); },
+        [this](const Text &name) { on_target_step(name); },
         [this](const Text &text) { set_thread_count_text(text); },
         [this](const UserMessage &message) { show_message(message); },
         [this](RunKind run) { on_run_ended(run); },
@@ -84,6 +86,7 @@ void MainHandlers::bind_window()
     connect(&window_, &MainWindow::menu_triggered, this, &MainHandlers::on_menu);
     connect(&window_, &MainWindow::paths_dropped, this, &MainHandlers::on_paths_dropped);
     connect(&window_, &MainWindow::header_menu_requested, this, &MainHandlers::show_column_menu);
+    connect(&window_, &MainWindow::target_chosen, this, &MainHandlers::choose_target);
     const auto on_click = [this](const char *design_name, auto handler) {
         if (auto *button = ui::control<QPushButton>(&window_, design_name)) {
             connect(button, &QPushButton::clicked, this, handler);
@@ -104,10 +107,8 @@ void MainHandlers::bind_window()
     on_click("按钮_删除选中行", [this] { delete_current_row(); });
     for (DatabaseKind catalogue : kAllCatalogues) {
         // The user's own choice; the runs' switches come back through the bridge.
-        connect(window_.catalogue_button(lx_of(catalogue)), &QRadioButton::clicked, this, [this, catalogue] {
-            engine_->set_catalogue(catalogue);
-            Q_EMIT facts_changed();
-        });
+        connect(window_.catalogue_button(lx_of(catalogue)), &QRadioButton::clicked, this,
+                [this, catalogue] { choose_catalogue(catalogue); });
     }
 }
 
@@ -178,6 +179,12 @@ void MainHandlers::on_menu(MenuCommand command)
         break;
     case MenuCommand::Resume:
         engine_->resume_lookups();
+        break;
+    case MenuCommand::ChainRun:
+        show_chain_dialog();
+        break;
+    case MenuCommand::ManageTargets:
+        show_target_dialog();
         break;
     }
     refresh();
@@ -268,6 +275,8 @@ void MainHandlers::show_progress(const ProgressState &progress)
 
 void MainHandlers::switch_catalogue(DatabaseKind catalogue)
 {
+    chosen_target_.reset();
+    show_source();
     window_.catalogue_button(lx_of(catalogue))->setChecked(true);
     Q_EMIT facts_changed();
 }

@@ -36,10 +36,14 @@ class UiRuntime;
 
 namespace lorvane::app {
 
+class ChainDialog;
 class MainWindow;
 class QueryBridge;
 class RecordView;
+class TargetBook;
+class TargetDialog;
 enum class MenuCommand;
+struct ChainSource;
 struct ProgramState;
 
 class MainHandlers final : public QObject {
@@ -76,6 +80,15 @@ public:
     std::unique_ptr<QMenu> make_column_menu();
     RecordView *record_view() const; // the open record view, if any
 
+    // The library catalogue targets kept in marc.ini (`settings`), their passwords in the secret
+    // store under `vault_prefix` + name; the 目标 menu lists them.
+    void open_targets(const std::filesystem::path &settings, const QString &vault_prefix);
+    TargetBook *target_book() const;
+    TargetDialog *target_dialog() const; // the open 目标管理 dialog, if any
+    ChainDialog *chain_dialog() const;   // the open 按顺序查询 dialog, if any
+    // The target the next run asks (GBK name); nothing: the checked catalogue.
+    const std::optional<Text> &chosen_target() const { return chosen_target_; }
+
     // ---- the handlers, as the window's events call them ----
     void on_menu(MenuCommand command);
     // "导入ISBN": the question, then the import.
@@ -105,6 +118,11 @@ public:
     // question when the list has rows.
     void on_paths_dropped(const QStringList &paths);
     void show_column_menu(const QPoint &global);
+    // "目标管理…" and "按顺序查询…".
+    void show_target_dialog();
+    void show_chain_dialog();
+    // A target of the 目标 menu chosen as the source of the next run (once its password is read).
+    void choose_target(std::size_t index);
 
 Q_SIGNALS:
     // list_facts() changed (a catalogue switch, a sort, the thread limit).
@@ -127,6 +145,15 @@ private:
     // Shows a column the design hides once a row holds text in it, unless the user has chosen.
     void reveal_filled_column(int column);
     void switch_catalogue(DatabaseKind catalogue);
+    // A catalogue button clicked: the catalogue is the source again.
+    void choose_catalogue(DatabaseKind catalogue);
+    // A chained run's step went to a target.
+    void on_target_step(const Text &name);
+    void on_targets_changed();
+    void on_target_renamed(const Text &old_name, const Text &new_name);
+    // The 目标 menu and the catalogue group as chosen_target_ says.
+    void show_source();
+    void start_chain(const std::vector<ChainSource> &sources);
     void set_thread_count_text(const Text &text);
     void delete_current_row();
     void refresh(); // the list's changes reach the view now, not on the next tick
@@ -147,6 +174,11 @@ private:
     std::list<std::unique_ptr<ui::TaskQueue>> exports_;
     int marking_runs_ = 0; // started and not yet ended
     QPointer<RecordView> record_view_;
+    QPointer<TargetBook> targets_;
+    QPointer<TargetDialog> target_dialog_;
+    QPointer<ChainDialog> chain_dialog_;
+    std::optional<Text> chosen_target_;
+    int source_choices_ = 0; // a later choice of source makes a pending target choice stale
     std::filesystem::path settings_file_;
     bool columns_chosen_ = false;
     RateWindow rate_;

@@ -4,6 +4,7 @@
 #include "app/report_list_events.h"
 #include "app/result_list_model.h"
 #include "ui/controls.h"
+#include "ui/qt_text.h"
 #include "worklist/columns.h"
 
 #include <QAction>
@@ -64,8 +65,10 @@ const std::vector<Menu> &menus()
           {MenuCommand::RequeryCalis, "查询Calis库未命中"},
           {MenuCommand::RequeryNational, "查询国图库未命中"},
           {MenuCommand::RequeryHistory, "查询历史库未命中"},
-          {MenuCommand::RequeryFailed, "重查失败"}}},
+          {MenuCommand::RequeryFailed, "重查失败"},
+          {MenuCommand::ChainRun, "按顺序查询…"}}},
         {"   查询操作    ", {{MenuCommand::Pause, "暂停"}, {MenuCommand::Resume, "恢复"}}},
+        {"目标", {{MenuCommand::ManageTargets, "目标管理…"}}},
     };
     return all;
 }
@@ -82,6 +85,9 @@ constexpr std::array<Pane, 5> kPanes = {{
     {0, ""},
     {0, "      自用版"},
 }};
+
+constexpr const char *kCatalogueGroupCaption = "采访库";
+constexpr const char *kTargetCaptionPrefix = "目标：";
 
 QGroupBox *make_group(QWidget *parent, const ControlDesign &design)
 {
@@ -161,7 +167,8 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::build_controls(QWidget *client)
 {
-    QGroupBox *catalogues = make_group(client, {"分组框1", {8, 10, 248, 46}, true, "采访库"});
+    QGroupBox *catalogues = make_group(client, {"分组框1", {8, 10, 248, 46}, true, kCatalogueGroupCaption});
+    catalogue_group_ = catalogues;
     catalogues_[0] = make_control<QRadioButton>(catalogues, {"单选框_采访", {5, 18, 56, 24}, true, "采访库"});
     catalogues_[1] = make_control<QRadioButton>(catalogues, {"单选框_calis", {63, 18, 64, 24}, true, "Calis库"});
     catalogues_[2] = make_control<QRadioButton>(catalogues, {"单选框_国图", {126, 18, 56, 24}, true, "国图库"});
@@ -226,6 +233,7 @@ void MainWindow::build_menus()
 {
     for (const Menu &menu : menus()) {
         QMenu *popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
+        target_menu_ = popup; // the last menu, 目标, also lists the targets
         for (const MenuItem &item : menu.items) {
             QAction *action = popup->addAction(QString::fromUtf8(item.text));
             if (item.shortcut != nullptr) {
@@ -258,6 +266,55 @@ void MainWindow::build_status_bar()
         // Pane 1 takes what the window leaves of its design width.
         bar->addWidget(pane, i == 1 ? 1 : 0);
     }
+}
+
+void MainWindow::set_target_choices(const std::vector<Text> &names)
+{
+    for (QAction *action : target_actions_) {
+        target_menu_->removeAction(action);
+        delete action;
+    }
+    target_actions_.clear();
+    target_names_ = names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i == 0) {
+            target_actions_.push_back(target_menu_->addSeparator());
+        }
+        QAction *action = target_menu_->addAction(QString::fromUtf8(kTargetCaptionPrefix) + ui::qt_text(names[i]));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, i] { Q_EMIT target_chosen(i); });
+        target_actions_.push_back(action);
+    }
+}
+
+QAction *MainWindow::target_action(std::size_t index) const
+{
+    // After the separator.
+    return index < target_names_.size() ? target_actions_[index + 1] : nullptr;
+}
+
+void MainWindow::show_target_source(std::optional<std::size_t> index)
+{
+    for (std::size_t i = 0; i < target_names_.size(); ++i) {
+        target_action(i)->setChecked(index == i);
+    }
+    if (!index || *index >= target_names_.size()) {
+        catalogue_group_->setTitle(QString::fromUtf8(kCatalogueGroupCaption));
+        return;
+    }
+    // The buttons are exclusive: turning the checked one off takes their exclusiveness away for
+    // the moment.
+    for (QRadioButton *button : catalogues_) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+    catalogue_group_->setTitle(QString::fromUtf8(kTargetCaptionPrefix) + ui::qt_text(target_names_[*index]));
+}
+
+QString MainWindow::catalogue_group_caption() const
+{
+    return catalogue_group_->title();
 }
 
 QRadioButton *MainWindow::catalogue_button(int catalogue) const

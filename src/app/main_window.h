@@ -5,11 +5,16 @@
 // cell editor). Standard look.
 #include <QMainWindow>
 
+#include "text/text.h"
+
 #include <array>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -45,10 +50,12 @@ enum class MenuCommand {
     RequeryNational,     // "查询国图库未命中"
     RequeryHistory,      // "查询历史库未命中"
     RequeryFailed,       // "重查失败"
+    ChainRun,            // "按顺序查询…": the chained run over the sources the user orders
     Pause,               // "暂停"
     Resume,              // "恢复"
+    ManageTargets,       // "目标管理…": add, change, remove and test library catalogue targets
 };
-inline constexpr int kMenuCommandCount = 20;
+inline constexpr int kMenuCommandCount = 22;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -73,6 +80,15 @@ public:
     QLineEdit *thread_limit_box() const { return thread_limit_; } // 编辑框_线程数
     QLineEdit *cell_editor() const { return cell_editor_; }       // 编辑框1
 
+    // The targets the 目标 menu offers after 目标管理…, as checkable items "目标：NAME" (GBK names).
+    void set_target_choices(const std::vector<Text> &names);
+    QAction *target_action(std::size_t index) const;
+    // Shows the source of the next run: a target (its item checked, every catalogue button off,
+    // the catalogue group's caption "目标：NAME"), or none (no item checked, the design caption;
+    // the handlers turn a catalogue button on).
+    void show_target_source(std::optional<std::size_t> index);
+    QString catalogue_group_caption() const;
+
     // Sets the width of a list column; 0 hides it (it still holds, sorts and moves its text).
     void set_column_width(int column, int width);
     int column_width(int column) const;
@@ -85,6 +101,8 @@ public:
 
 Q_SIGNALS:
     void menu_triggered(MenuCommand command);
+    // The user chose the target of set_target_choices' index as the source of the next run.
+    void target_chosen(std::size_t index);
     // The in-place cell editor 编辑框1 lost the focus.
     void cell_editor_focus_lost();
     // The list's header was right-clicked at `global` (screen coordinates).
@@ -107,6 +125,10 @@ private:
     ReportListEvents *list_events_ = nullptr;
     std::array<QAction *, kMenuCommandCount> actions_{};
     std::array<QRadioButton *, 4> catalogues_{};
+    QGroupBox *catalogue_group_ = nullptr;
+    QMenu *target_menu_ = nullptr;
+    std::vector<QAction *> target_actions_;
+    std::vector<Text> target_names_;
     QTableView *list_view_ = nullptr;
     QPlainTextEdit *details_ = nullptr;
     QProgressBar *progress_ = nullptr;

@@ -43,6 +43,17 @@ void QueryBridge::catalogue_changed(DatabaseKind catalogue)
         this, [this, catalogue] { handlers_.catalogue(catalogue); }, Qt::QueuedConnection);
 }
 
+void QueryBridge::target_selected(const Text &name)
+{
+    QMetaObject::invokeMethod(
+        this, [this, name] { handlers_.target(name); }, Qt::QueuedConnection);
+}
+
+void QueryBridge::lookup_finished(const LookupReport &report)
+{
+    notes_.note(report);
+}
+
 void QueryBridge::thread_count_text_changed(const Text &text)
 {
     QMetaObject::invokeMethod(

@@ -3,7 +3,9 @@
 // threads; it carries each report to the GUI thread as a queued call and returns at once.
 // Status texts, catalogue switches, thread-count texts, message boxes and the ends of runs
 // arrive in the order they were reported; progress reports are coalesced, so only the newest
-// state is applied however many lookups start between two turns of the event loop.
+// state is applied however many lookups start between two turns of the event loop. Which target
+// answered each row is noted at once, on the engine's thread (TargetNotes), for the record view.
+#include "app/target_notes.h"
 #include "query/query_observer.h"
 
 #include <QObject>
@@ -18,6 +20,7 @@ struct QueryBridgeHandlers {
     std::function<void(const Text &)> status;
     std::function<void(const ProgressState &)> progress;
     std::function<void(DatabaseKind)> catalogue;
+    std::function<void(const Text &)> target; // a chained run's step asks this target
     std::function<void(const Text &)> thread_count_text;
     std::function<void(const UserMessage &)> message;
     std::function<void(RunKind)> run_ended;
@@ -35,9 +38,13 @@ public:
     void status_changed(const Text &text) override;
     void progress_changed(const ProgressState &state) override;
     void catalogue_changed(DatabaseKind catalogue) override;
+    void target_selected(const Text &name) override;
     void thread_count_text_changed(const Text &text) override;
     void message(const UserMessage &message) override;
     void run_ended(RunKind run) override;
+    void lookup_finished(const LookupReport &report) override;
+
+    TargetNotes &target_notes() { return notes_; }
 
 private:
     void apply_progress();
@@ -45,6 +52,7 @@ private:
     QueryBridgeHandlers handlers_;
     std::mutex progress_mutex_;
     std::optional<ProgressState> pending_progress_;
+    TargetNotes notes_;
 };
 
 } // namespace lorvane::app

@@ -65,13 +65,18 @@ private:
 
 } // namespace
 
-RecordView::RecordView(ResultList &list, QWidget *parent) : QDialog(parent), list_(list)
+RecordView::RecordView(ResultList &list, SourceNote source_note, QWidget *parent)
+    : QDialog(parent), list_(list), source_note_(std::move(source_note))
 {
     setObjectName(QStringLiteral("RecordView"));
     setWindowTitle(QString::fromUtf8("查看MARC记录"));
     resize(640, 420);
     heading_ = new QLabel(this);
     heading_->setTextFormat(Qt::PlainText);
+    source_ = new QLabel(this);
+    source_->setObjectName(QStringLiteral("source"));
+    source_->setTextFormat(Qt::PlainText);
+    source_->hide();
     text_ = new QPlainTextEdit(this);
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -100,6 +105,7 @@ RecordView::RecordView(ResultList &list, QWidget *parent) : QDialog(parent), lis
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
+    layout->addWidget(source_);
     layout->addWidget(text_, 1);
     layout->addLayout(buttons);
 }
@@ -114,11 +120,24 @@ QString RecordView::heading_text() const
     return heading_->text();
 }
 
+QString RecordView::source_text() const
+{
+    return source_->isHidden() ? QString() : source_->text();
+}
+
+void RecordView::show_source(std::optional<RowId> row)
+{
+    const Text note = row && source_note_ ? source_note_(*row) : Text();
+    source_->setText(ui::qt_text(note));
+    source_->setVisible(!note.empty());
+}
+
 void RecordView::show_current_row()
 {
     const std::size_t rows = list_.size();
     if (rows == 0) {
         heading_->setText(ui::qt_text(kEmptyList));
+        show_source(std::nullopt);
         text_->clear();
         previous_->setEnabled(false);
         next_->setEnabled(false);
@@ -152,6 +171,7 @@ void RecordView::show_row(std::size_t index)
     heading_->setText(QString::fromUtf8("第 %1 行，共 %2 行  %3").arg(index + 1).arg(rows).arg(ui::qt_text(isbn)));
     previous_->setEnabled(index > 0);
     next_->setEnabled(index + 1 < rows);
+    show_source(list_.id_at(index));
 
     const Text bytes = list_.cell(index, column::kMarc);
     if (bytes.empty()) {

@@ -1,7 +1,7 @@
 // lorvane_screenshot OUTPUT_FOLDER: renders each window of the client and saves it as PNG:
 // login.png, update.png, update_offline.png, main.png (signed in, after an import and a
 // query-all run, hits checked), record_view.png (its second row's record) and main_running.png
-// (during a four-catalogue run, with the time left); the themed
+// (during a four-catalogue run, with the time left), targets.png (目标管理 on two targets); the themed
 // login window's states: skin_close_fading.png (the close button mid-fade), skin_close_hot.png,
 // skin_close_pressed.png, skin_login_fields.png (a hot and a focused edit, the box checked, the
 // login button pressed). The service is the
@@ -13,6 +13,8 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/record_view.h"
+#include "app/target_dialog.h"
+#include "app/target_settings.h"
 #include "app/update_window.h"
 #include "service/catalogue_service.h"
 #include "service/demo_data.h"
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
@@ -77,6 +80,7 @@ struct Session {
     ui::UiRuntime runtime;
     std::unique_ptr<service::CatalogueService> service;
     std::unique_ptr<app::Application> program;
+    std::filesystem::path settings_path;
 
     // `service_options` null: no service at all (an unreachable address).
     explicit Session(const service::ServiceOptions *service_options)
@@ -92,7 +96,9 @@ struct Session {
         }
         options.runtime_folder = folder.path();
         options.settings_path = (folder.path() + QStringLiteral("/marc.ini")).toStdString();
+        settings_path = options.settings_path;
         options.vault_key = QStringLiteral("lorvane-screenshot");
+        options.target_vault_prefix = QStringLiteral("lorvane-screenshot/target/");
         options.login_notice = "演示账号：demo，密码：demo"_gbk;
         options.query_settings.hold = std::chrono::milliseconds(20);
         options.query_settings.end_wait = std::chrono::milliseconds(200);
@@ -235,6 +241,43 @@ bool shoot_login_and_main(const QDir &out)
     return ok;
 }
 
+// 目标管理 over two targets kept in marc.ini (no passwords, so the secret store is not asked),
+// the first one shown.
+bool shoot_targets(const QDir &out)
+{
+    Session session(nullptr);
+    const signin::SettingsFile settings(session.settings_path);
+    targets::Target national;
+    national.name = "国家图书馆"_gbk;
+    national.host = "z3950.example.org";
+    national.port = 2100;
+    national.database = "UCS01U";
+    national.syntax = targets::RecordSyntax::Unimarc;
+    national.record_encoding = targets::RecordEncoding::Gbk;
+    national.query_encoding = "gbk";
+    app::write_target(settings, national);
+    targets::Target loc;
+    loc.name = "Library of Congress";
+    loc.protocol = targets::Protocol::Sru;
+    loc.host = "lx2.loc.gov";
+    loc.port = 210;
+    loc.database = "LCDB";
+    loc.syntax = targets::RecordSyntax::Marcxml;
+    app::write_target(settings, loc);
+    session.program->state().signed_in_display_name = "demo";
+    app::MainWindow *main_window = session.program->open_main_window();
+    app::MainHandlers *handlers = session.program->main_handlers();
+    handlers->show_target_dialog();
+    app::TargetDialog *dialog = handlers->target_dialog();
+    if (dialog == nullptr) {
+        std::printf("FAILED targets.png: no dialog\n");
+        return false;
+    }
+    dialog->target_list()->setCurrentRow(0);
+    dialog->move(main_window->geometry().topLeft() + QPoint(40, 60));
+    return save_window(*dialog, out.filePath(QStringLiteral("targets.png")));
+}
+
 // During a four-catalogue run: the progress bar over the details box, the catalogue of the pass,
 // the rows done, the rate and the time left in the status bar.
 bool shoot_running(const QDir &out)
@@ -293,5 +336,6 @@ int main(int argc, char **argv)
     ok &= shoot_update_window(nullptr, out.filePath(QStringLiteral("update_offline.png")));
     ok &= shoot_login_and_main(out);
     ok &= shoot_running(out);
+    ok &= shoot_targets(out);
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // time left of a batch run.
 #include "app/main_handlers.h"
 #include "app/main_window.h"
+#include "app/query_bridge.h"
 #include "app/record_view.h"
 #include "app/result_list_model.h"
 #include "marc/record_files.h"
@@ -92,7 +93,13 @@ RecordView *MainHandlers::record_view() const
 void MainHandlers::show_record_view()
 {
     if (!record_view_) {
-        record_view_ = new RecordView(list_, &window_);
+        record_view_ = new RecordView(
+            list_,
+            [this](RowId row) {
+                const std::optional<TargetNote> note = bridge_->target_notes().find(row);
+                return note ? target_note_text(*note) : Text();
+            },
+            &window_);
         record_view_->setAttribute(Qt::WA_DeleteOnClose);
     }
     record_view_->show_current_row();
@@ -169,6 +176,7 @@ void MainHandlers::on_paths_dropped(const QStringList &paths)
 void MainHandlers::after_import(const ImportOutcome &outcome)
 {
     if (!outcome.refused) {
+        bridge_->target_notes().clear(); // the old rows are gone for good
         refresh();
         Q_EMIT list_started();
         reveal_filled_column(column::kIsbnNote);

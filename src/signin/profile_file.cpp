@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -121,7 +123,109 @@ Location locate(const std::vector<std::string_view> &lines, std::string_view sec
     return where;
 }
 
+// The lines of the first section named `section`: its header, the line after its last line
+// (the next header, or the end), and its last non-blank line.
+struct SectionSpan {
+    std::size_t header = 0;
+    std::size_t end = 0;
+    std::size_t last_content = 0;
+};
+
+std::optional<SectionSpan> find_section(const std::vector<std::string_view> &lines, std::string_view section)
+{
+    std::optional<SectionSpan> span;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = section_of(lines[i]);
+        if (span) {
+            if (name) {
+                span->end = i;
+                return span;
+            }
+            if (!trim_blanks(lines[i]).empty()) {
+                span->last_content = i;
+            }
+        } else if (name && equals_ignoring_case(*name, section)) {
+            span = SectionSpan{i, lines.size(), i};
+        }
+    }
+    return span;
+}
+
+Text joined_lines(const std::vector<std::string> &lines)
+{
+    Text result;
+    for (const std::string &line : lines) {
+        result += line;
+        result += "\r\n";
+    }
+    return result;
+}
+
+bool replace_profile(const std::filesystem::path &file, const std::function<Text(std::string_view)> &change)
+{
+    const std::string content = platform::read_whole_file(file).value_or(std::string());
+    return platform::replace_file(file, change(content), platform::FileAccess::OwnerOnly);
+}
+
 } // namespace
+
+std::vector<Text> profile_section_names(std::string_view content)
+{
+    std::vector<Text> names;
+    for (const std::string_view line : split_lines(content)) {
+        const auto name = section_of(line);
+        if (name && std::none_of(names.begin(), names.end(),
+                                 [&](const Text &known) { return equals_ignoring_case(known, *name); })) {
+            names.emplace_back(*name);
+        }
+    }
+    return names;
+}
+
+std::vector<ProfileEntry> profile_section(std::string_view content, std::string_view section)
+{
+    const std::vector<std::string_view> lines = split_lines(content);
+    std::vector<ProfileEntry> entries;
+    if (const std::optional<SectionSpan> span = find_section(lines, section)) {
+        for (std::size_t i = span->header + 1; i < span->end; ++i) {
+            if (const auto entry = key_of(lines[i])) {
+                entries.push_back({Text(entry->key), Text(unquote(entry->value))});
+            }
+        }
+    }
+    return entries;
+}
+
+Text with_profile_section(std::string_view content, std::string_view section, std::string_view name,
+                          std::span<const ProfileEntry> entries)
+{
+    const std::vector<std::string_view> lines = split_lines(content);
+    std::vector<std::string> written{"[" + Text(name) + "]"};
+    for (const ProfileEntry &entry : entries) {
+        written.push_back(entry.key + "=" + entry.value);
+    }
+    std::vector<std::string> out(lines.begin(), lines.end());
+    if (const std::optional<SectionSpan> span = find_section(lines, section)) {
+        // The blank lines that set the next section apart stay.
+        const auto first = out.begin() + static_cast<std::ptrdiff_t>(span->header);
+        out.erase(first, out.begin() + static_cast<std::ptrdiff_t>(span->last_content + 1));
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(span->header), written.begin(), written.end());
+    } else {
+        out.insert(out.end(), written.begin(), written.end());
+    }
+    return joined_lines(out);
+}
+
+Text without_profile_section(std::string_view content, std::string_view section)
+{
+    const std::vector<std::string_view> lines = split_lines(content);
+    std::vector<std::string> out(lines.begin(), lines.end());
+    if (const std::optional<SectionSpan> span = find_section(lines, section)) {
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(span->header),
+                  out.begin() + static_cast<std::ptrdiff_t>(span->end));
+    }
+    return joined_lines(out);
+}
 
 Text profile_value(std::string_view content, std::string_view section, std::string_view key,
                    std::string_view default_value)
@@ -150,12 +254,7 @@ Text with_profile_value(std::string_view content, std::string_view section, std:
         out.push_back("[" + Text(section) + "]");
         out.push_back(entry);
     }
-    Text result;
-    for (const std::string &line : out) {
-        result += line;
-        result += "\r\n";
-    }
-    return result;
+    return joined_lines(out);
 }
 
 Text read_profile_string(const std::filesystem::path &file, std::string_view section, std::string_view key,
@@ -171,9 +270,34 @@ Text read_profile_string(const std::filesystem::path &file, std::string_view sec
 bool write_profile_string(const std::filesystem::path &file, std::string_view section, std::string_view key,
                           std::string_view value)
 {
-    const std::string content = platform::read_whole_file(file).value_or(std::string());
-    return platform::replace_file(file, with_profile_value(content, section, key, value),
-                                  platform::FileAccess::OwnerOnly);
+    return replace_profile(file,
+                           [&](std::string_view content) { return with_profile_value(content, section, key, value); });
+}
+
+std::vector<Text> read_profile_section_names(const std::filesystem::path &file)
+{
+    return profile_section_names(platform::read_whole_file(file).value_or(std::string()));
+}
+
+std::vector<ProfileEntry> read_profile_section(const std::filesystem::path &file, std::string_view section)
+{
+    return profile_section(platform::read_whole_file(file).value_or(std::string()), section);
+}
+
+bool write_profile_section(const std::filesystem::path &file, std::string_view section, std::string_view name,
+                           std::span<const ProfileEntry> entries)
+{
+    return replace_profile(
+        file, [&](std::string_view content) { return with_profile_section(content, section, name, entries); });
+}
+
+bool delete_profile_section(const std::filesystem::path &file, std::string_view section)
+{
+    const std::optional<std::string> content = platform::read_whole_file(file);
+    if (!content || !find_section(split_lines(*content), section)) {
+        return true; // nothing to delete; the file is left as it is
+    }
+    return platform::replace_file(file, without_profile_section(*content, section), platform::FileAccess::OwnerOnly);
 }
 
 } // namespace lorvane::signin

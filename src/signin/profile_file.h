@@ -13,6 +13,8 @@
 #include "text/text.h"
 
 #include <filesystem>
+#include <span>
+#include <vector>
 
 namespace lorvane::signin {
 
@@ -23,10 +25,36 @@ Text read_profile_string(const std::filesystem::path &file, std::string_view sec
 bool write_profile_string(const std::filesystem::path &file, std::string_view section, std::string_view key,
                           std::string_view value);
 
+// One "key=value" line of a section, as read (trimmed, unquoted) or to be written.
+struct ProfileEntry {
+    Text key;
+    Text value;
+    friend bool operator==(const ProfileEntry &, const ProfileEntry &) = default;
+};
+
+// The names of the file's sections in file order, each once (a later section of the same name,
+// ignoring case, can never be read).
+std::vector<Text> read_profile_section_names(const std::filesystem::path &file);
+// Every key of the section with its value, in file order (comments left out).
+std::vector<ProfileEntry> read_profile_section(const std::filesystem::path &file, std::string_view section);
+// Replaces the whole section (every key in it) with "[name]" and `entries`, where it stands, so
+// a section can be renamed without moving; appends it when the file has none. `name` is usually
+// `section`.
+bool write_profile_section(const std::filesystem::path &file, std::string_view section, std::string_view name,
+                           std::span<const ProfileEntry> entries);
+// Removes the section, its header and every line up to the next section; true when the file
+// has no such section (any more).
+bool delete_profile_section(const std::filesystem::path &file, std::string_view section);
+
 // The same on text already in memory, for callers that hold the file themselves.
 Text profile_value(std::string_view content, std::string_view section, std::string_view key,
                    std::string_view default_value = {});
 Text with_profile_value(std::string_view content, std::string_view section, std::string_view key,
                         std::string_view value);
+std::vector<Text> profile_section_names(std::string_view content);
+std::vector<ProfileEntry> profile_section(std::string_view content, std::string_view section);
+Text with_profile_section(std::string_view content, std::string_view section, std::string_view name,
+                          std::span<const ProfileEntry> entries);
+Text without_profile_section(std::string_view content, std::string_view section);
 
 } // namespace lorvane::signin

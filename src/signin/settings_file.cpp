@@ -50,6 +50,30 @@ bool SettingsFile::write(std::string_view section, std::string_view key, std::st
     return write_profile_string(path_, section, key, value);
 }
 
+std::vector<Text> SettingsFile::section_names() const
+{
+    return read_profile_section_names(path_);
+}
+
+std::vector<ProfileEntry> SettingsFile::read_section(std::string_view section) const
+{
+    return read_profile_section(path_, section);
+}
+
+bool SettingsFile::write_section(std::string_view section, std::string_view name,
+                                 std::span<const ProfileEntry> entries) const
+{
+    if (path_.has_parent_path() && !ensure_folder(path_.parent_path())) {
+        return false;
+    }
+    return write_profile_section(path_, section, name, entries);
+}
+
+bool SettingsFile::erase_section(std::string_view section) const
+{
+    return delete_profile_section(path_, section);
+}
+
 bool SettingsFile::restrict_to_owner() const
 {
     std::error_code error;

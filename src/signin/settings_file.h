@@ -3,10 +3,13 @@
 // user's configuration folder ($XDG_CONFIG_HOME/lorvane/marc.ini on Linux), readable by its
 // owner only. It never keeps the password itself: that is in the system's secret store
 // (password_vault.h); a Base64 password found in an older file is moved there and blanked.
+#include "signin/profile_file.h"
 #include "text/gbk_literal.h"
 #include "text/text.h"
 
 #include <filesystem>
+#include <span>
+#include <vector>
 
 namespace lorvane::signin {
 
@@ -38,6 +41,13 @@ public:
     // Creates the folder (owner-only) and the file when missing. False when nothing could be
     // written; the old file is then unchanged.
     bool write(std::string_view section, std::string_view key, std::string_view value) const;
+
+    // Whole sections (profile_file.h): their names, their keys, a section written or renamed in
+    // place as one, a section removed. The writes create folder and file as write() does.
+    std::vector<Text> section_names() const;
+    std::vector<ProfileEntry> read_section(std::string_view section) const;
+    bool write_section(std::string_view section, std::string_view name, std::span<const ProfileEntry> entries) const;
+    bool erase_section(std::string_view section) const;
 
     // Makes the file readable and writable by its owner only; false when that failed.
     bool restrict_to_owner() const;

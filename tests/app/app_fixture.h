@@ -131,6 +131,7 @@ private:
         options.settings_path = folder / "config" / "marc.ini";
         options.vault_key = QStringLiteral("lorvane-test/") +
                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        options.target_vault_prefix = options.vault_key + QStringLiteral("/target/");
         // The query engine's waits, short.
         options.query_settings.hold = std::chrono::milliseconds(5);
         options.query_settings.end_wait = std::chrono::milliseconds(20);

@@ -209,9 +209,10 @@ TEST(WindowDefinitions, MenuBarTextsKeepTheirSpaces)
         {QString::fromUtf8("       导出       "),
          QString::fromUtf8("导出选中MARC,导出选中ISBN,导出选中MARCXML,导出选中MARC文本").split(QLatin1Char(','))},
         {QString::fromUtf8("一键查询"),
-         QString::fromUtf8("查询采访库未命中,查询Calis库未命中,查询国图库未命中,查询历史库未命中,重查失败")
+         QString::fromUtf8("查询采访库未命中,查询Calis库未命中,查询国图库未命中,查询历史库未命中,重查失败,按顺序查询…")
              .split(QLatin1Char(','))},
         {QString::fromUtf8("   查询操作    "), QString::fromUtf8("暂停,恢复").split(QLatin1Char(','))},
+        {QString::fromUtf8("目标"), {QString::fromUtf8("目标管理…")}},
     };
     const QList<QAction *> menus = window.menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));

@@ -91,6 +91,80 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"lf_file_becomes_crlf", "[a]\nk=1\n", "a", "k", "2", "[a]\r\nk=2\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase> &param_info) { return std::string(param_info.param.name); });
 
+TEST(ProfileSections, NamesEachSectionOnceInFileOrder)
+{
+    // 目标：甲 in GBK, and a second [B] that can never be read.
+    EXPECT_EQ(profile_section_names("; c\r\n[b]\r\nk=1\r\n [ \xC4\xBF\xB1\xEA\xA3\xBA\xBC\xD7 ] \r\n[a]\r\n[B]\r\n"),
+              (std::vector<Text>{"b", "\xC4\xBF\xB1\xEA\xA3\xBA\xBC\xD7", "a"}));
+    EXPECT_TRUE(profile_section_names("k=1\r\n").empty());
+}
+
+TEST(ProfileSections, ReadsEveryKeyOfTheFirstMatchingSection)
+{
+    const char *content = "[a]\r\nx = 1 \r\n;y=2\r\nnot a key\r\nz=\"q\"\r\n[b]\r\nx=3\r\n[A]\r\nw=4\r\n";
+    EXPECT_EQ(profile_section(content, "A"), (std::vector<ProfileEntry>{{"x", "1"}, {"z", "q"}}));
+    EXPECT_TRUE(profile_section(content, "c").empty());
+}
+
+struct SectionCase {
+    const char *name;
+    const char *before;
+    const char *section;
+    const char *renamed; // nullptr: the section is deleted
+    const char *after;
+};
+
+class ProfileSectionWrite : public ::testing::TestWithParam<SectionCase> {};
+
+// Written sections hold the keys x=1 and y=2.
+TEST_P(ProfileSectionWrite, ReplacesTheWholeSectionWhereItStands)
+{
+    const SectionCase &c = GetParam();
+    const std::vector<ProfileEntry> entries = {{"x", "1"}, {"y", "2"}};
+    EXPECT_EQ(c.renamed ? with_profile_section(c.before, c.section, c.renamed, entries)
+                        : without_profile_section(c.before, c.section),
+              c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileSectionWrite,
+    ::testing::Values(SectionCase{"new_file", "", "t", "t", "[t]\r\nx=1\r\ny=2\r\n"},
+                      SectionCase{"appended", "[a]\r\nk=v", "t", "t", "[a]\r\nk=v\r\n[t]\r\nx=1\r\ny=2\r\n"},
+                      SectionCase{"keys_replaced_blank_lines_kept", "[a]\r\n[T]\r\nold=0\r\n;c\r\n\r\n[b]\r\n", "t",
+                                  "t", "[a]\r\n[t]\r\nx=1\r\ny=2\r\n\r\n[b]\r\n"},
+                      SectionCase{"renamed_in_place", "[a]\r\n[t]\r\nold=0\r\n[b]\r\nk=v\r\n", "t", "u",
+                                  "[a]\r\n[u]\r\nx=1\r\ny=2\r\n[b]\r\nk=v\r\n"},
+                      SectionCase{"only_the_first_of_two", "[t]\r\nold=0\r\n[t]\r\nold=1\r\n", "t", "t",
+                                  "[t]\r\nx=1\r\ny=2\r\n[t]\r\nold=1\r\n"},
+                      SectionCase{"deleted_up_to_the_next", "[a]\r\nk=v\r\n[T]\r\nold=0\r\n\r\n[b]\r\n", "t", nullptr,
+                                  "[a]\r\nk=v\r\n[b]\r\n"},
+                      SectionCase{"deleted_last", "[a]\r\nk=v\r\n[t]\r\nold=0", "t", nullptr, "[a]\r\nk=v\r\n"},
+                      SectionCase{"delete_missing_keeps_all", "[a]\nk=v\n", "t", nullptr, "[a]\r\nk=v\r\n"}),
+    [](const ::testing::TestParamInfo<SectionCase> &param_info) { return std::string(param_info.param.name); });
+
+TEST(SettingsFile, SectionsAreWrittenRenamedAndErasedOnDisk)
+{
+    lorvane::test::TemporaryFolder folder;
+    const SettingsFile settings(folder / "lorvane" / "marc.ini");
+    EXPECT_TRUE(settings.erase_section("t")); // no file: nothing to erase, nothing made
+    EXPECT_FALSE(std::filesystem::exists(settings.path()));
+
+    ASSERT_TRUE(settings.write(kUserSection, kAccountKey, "demo"));
+    const std::vector<ProfileEntry> entries = {{"host", "127.0.0.1"}, {"port", "210"}};
+    ASSERT_TRUE(settings.write_section("t", "t", entries));
+    EXPECT_EQ(settings.section_names(), (std::vector<Text>{Text(kUserSection), "t"}));
+    EXPECT_EQ(settings.read_section("T"), entries);
+    ASSERT_TRUE(settings.write_section("t", "u", entries));
+    EXPECT_EQ(settings.section_names(), (std::vector<Text>{Text(kUserSection), "u"}));
+    ASSERT_TRUE(settings.erase_section("u"));
+    EXPECT_EQ(settings.section_names(), std::vector<Text>{Text(kUserSection)});
+    EXPECT_EQ(settings.read(kUserSection, kAccountKey), "demo");
+
+    struct stat info {};
+    ASSERT_EQ(::stat(settings.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(SettingsFile, MissingFileReadsAsDefaultAndFirstWriteCreatesItOwnerOnly)
 {
     lorvane::test::TemporaryFolder folder;
