@@ -64,6 +64,7 @@ MainHandlers::MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &
         [this](const Text &text) { set_thread_count_text(text); },
         [this](const UserMessage &message) { show_message(message); },
         [this](RunKind run) { on_run_ended(run); },
+        [this] { reveal_filled_column(column::kFailure); },
     });
     engine_ = std::make_unique<QueryEngine>(list_, std::move(settings), bridge_.get());
     bind_window();

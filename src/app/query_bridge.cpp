@@ -52,6 +52,15 @@ void QueryBridge::target_selected(const Text &name)
 void QueryBridge::lookup_finished(const LookupReport &report)
 {
     notes_.note(report);
+    if (report.result == LookupResult::Failed && handlers_.failure_written && !failure_queued_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                failure_queued_ = false;
+                handlers_.failure_written();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void QueryBridge::thread_count_text_changed(const Text &text)

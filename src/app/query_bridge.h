@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,8 @@ struct QueryBridgeHandlers {
     std::function<void(const Text &)> thread_count_text;
     std::function<void(const UserMessage &)> message;
     std::function<void(RunKind)> run_ended;
+    // A lookup wrote why it failed: a run's lookups may still be writing after the run's end.
+    std::function<void()> failure_written;
 };
 
 class QueryBridge final : public QObject, public QueryObserver {
@@ -53,6 +56,7 @@ private:
     std::mutex progress_mutex_;
     std::optional<ProgressState> pending_progress_;
     TargetNotes notes_;
+    std::atomic<bool> failure_queued_{false}; // one queued call however many lookups fail at once
 };
 
 } // namespace lorvane::app

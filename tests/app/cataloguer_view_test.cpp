@@ -155,7 +155,9 @@ TEST_F(CataloguerView, FailedLookupsSayWhyAndRequeryFailedAsksExactlyThem)
     EXPECT_FALSE(list->cell(0, column::kFailure).empty());
     EXPECT_TRUE(list->cell(1, column::kFailure).empty()); // 长度不符 is an answer
     EXPECT_FALSE(list->cell(2, column::kFailure).empty());
-    EXPECT_GT(window->column_width(column::kFailure), 0); // shown once it holds something
+    // Shown once it holds something, when the window hears of the run's end through its event
+    // queue: a moment after the engine is idle, longer on a busy machine.
+    EXPECT_TRUE(lorvane::test::wait_for([this] { return window->column_width(column::kFailure) > 0; }, 10000));
 
     window->menu_action(MenuCommand::RequeryFailed)->trigger();
     ASSERT_TRUE(wait_for([this] { return ui::qt_text(status()).contains(u("在采访库查询选中数据结束")); }, 30000))
