@@ -36,8 +36,8 @@ Application::Application(ui::UiRuntime &runtime, ApplicationOptions options, Sta
     : runtime_(runtime), options_(std::move(options)), seams_(std::move(seams)), list_(std::make_unique<ResultList>()),
       requests_(std::make_unique<LoginRequests>(options_.service_url.toStdString()))
 {
-    // Before any lookup can ask a target, on the main thread: the protocol library's set-up is
-    // not safe to run on several threads at once.
+    // Before any lookup can ask a target or any thread reads a MARC-8 record, on the main thread:
+    // the protocol library's set-up (the MARC-8 decoder's too) is not safe on several threads at once.
     targets::initialise_targets();
     auto vault = options_.vault_key.isEmpty() ? std::make_unique<signin::PasswordVault>()
                                               : std::make_unique<signin::PasswordVault>(options_.vault_key);

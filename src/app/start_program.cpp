@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 #include "app/program_icon.h"
 #include "app/single_instance.h"
-#include "marc/marc8.h"
 #include "platform/arguments.h"
 #include "query/thread_priority.h"
 #include "service/catalogue_service.h"
@@ -54,8 +53,6 @@ int start_program(int argc, char **argv)
     // A system without code page 936 stops here, before any window, rather than show every
     // text as question marks.
     gbk::load_tables();
-    // YAZ's set-up, before any thread reads a MARC-8 record.
-    marc::initialise_marc8();
     // The command line first: --help and --version need no display.
     const CommandLine line = parse_command_line(arguments_of(argc, argv));
     if (!line.error.isEmpty()) {

@@ -5,7 +5,6 @@
 
 #include "cli/cli_options.h"
 #include "cli/lookup_command.h"
-#include "marc/marc8.h"
 #include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "targets/target_client.h"
@@ -19,7 +18,6 @@ int main(int argc, char **argv)
 {
     namespace cli = lorvane::cli;
     lorvane::gbk::load_tables();
-    lorvane::marc::initialise_marc8(); // YAZ's set-up, before any thread reads a MARC-8 record
     std::vector<std::string> arguments = lorvane::platform::command_line_arguments(argc, argv);
     if (!arguments.empty())
         arguments.erase(arguments.begin()); // the program's own name
@@ -36,7 +34,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lorvane-cli: %s\nTry 'lorvane-cli --help'.\n", line.error.c_str());
         return cli::exit_status::kUsage;
     }
-    // YAZ's global set-up is not thread-safe: once, here, before the engine's threads connect.
+    // YAZ's global set-up (the MARC-8 decoder's too) is not thread-safe: once, here, before the
+    // engine's threads connect or read a record.
     lorvane::targets::initialise_targets();
     return cli::run_lookup(line.lookup, stderr, lorvane::platform::is_terminal(stderr));
 }
