@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <yaz/nmem.h>
 #include <yaz/yconfig.h>
+#include <yaz/zoom.h>
 
 #include "marc/marc8.h"
 
@@ -16,6 +17,24 @@
 
 namespace lorvane::targets {
 
+namespace {
+
+// ZOOM creates the mutex of its result-set count with the first result set, unguarded: two
+// lookup threads making their first search at once would each create one. One search queued on
+// a connection that never connects (async, no host: nothing is sent) makes it here.
+void first_result_set()
+{
+    ZOOM_options options = ZOOM_options_create();
+    ZOOM_options_set(options, "async", "1");
+    ZOOM_connection connection = ZOOM_connection_create(options);
+    ZOOM_resultset results = ZOOM_connection_search_pqf(connection, "@attr 1=7 0");
+    ZOOM_resultset_destroy(results);
+    ZOOM_connection_destroy(connection);
+    ZOOM_options_destroy(options);
+}
+
+} // namespace
+
 void initialise_targets()
 {
     static std::once_flag once;
@@ -24,6 +43,7 @@ void initialise_targets()
         // YAZ's allocator and memory pools look their log settings up on first use, unguarded.
         marc::initialise_marc8();
         nmem_destroy(nmem_create());
+        first_result_set();
         xmlInitParser();
     });
 }

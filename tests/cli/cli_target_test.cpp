@@ -492,7 +492,7 @@ TEST_F(CliTarget, AKilledChainedRunResumesInTheStepItReached)
         test::CountingService service;
         const auto clean = run(service, "clean", 120);
         ASSERT_EQ(clean.exit_status, 0) << clean.err;
-        ASSERT_EQ(service.lookups(), kAsked);
+        ASSERT_EQ(service.lookups(), kAsked) << clean.err << read("clean-details.txt");
     }
     std::filesystem::remove(folder_ / "kept.sqlite3");
     {
