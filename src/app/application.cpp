@@ -96,6 +96,7 @@ void Application::create_login_window()
             [window](int key_code, int) { on_account_key_down(*window, key_code); });
     connect(window, &LoginWindow::password_key_down, window,
             [window](int key_code, int) { on_password_key_down(*window, key_code); });
+    connect(window->captcha(), &QLineEdit::returnPressed, window, [window] { on_captcha_return_pressed(*window); });
     connect(window->remember_box(), &QCheckBox::clicked, window, [window] { on_remember_clicked(*window); });
     connect(window, &LoginWindow::captcha_picture_pressed, flow, [flow] { flow->fetch_captcha(); });
     connect(window->login_button(), &QPushButton::clicked, flow, [flow] { flow->submit_login(); });

@@ -28,6 +28,11 @@ void on_password_key_down(LoginWindow &window, int key_code)
     }
 }
 
+void on_captcha_return_pressed(LoginWindow &window)
+{
+    window.login_button()->click();
+}
+
 void on_remember_clicked(LoginWindow &window)
 {
     window.account()->setFocus(Qt::OtherFocusReason);

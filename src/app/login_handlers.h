@@ -15,6 +15,10 @@ void on_account_key_down(LoginWindow &window, int key_code);
 // Backspace empties the captcha field.
 void on_password_key_down(LoginWindow &window, int key_code);
 
+// Enter in the captcha field: signs in as the "登录" button does (nothing while it is disabled,
+// during a sign-in).
+void on_captcha_return_pressed(LoginWindow &window);
+
 // "记住密码" clicked: the account field gets the focus, nothing else.
 void on_remember_clicked(LoginWindow &window);
 

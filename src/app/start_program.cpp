@@ -13,6 +13,7 @@
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "ui/fonts.h"
+#include "ui/translations.h"
 #include "ui/ui_runtime.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int start_program(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("lorvane"));
     QApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION_TEXT));
     ui::install_font_substitutions(application);
+    ui::install_qt_translations(application);
     QApplication::setWindowIcon(program_icon());
     // The skin engine, before any window (it takes the icon just set); ended at exit.
     skin::SkinEngine skin_engine;

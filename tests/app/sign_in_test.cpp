@@ -9,6 +9,10 @@
 
 #include "app_fixture.h"
 
+#include <httplib.h>
+
+#include <atomic>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +97,26 @@ TEST_F(SignIn, AcceptedShowsItsStepsAndHandsOverToTheMainWindow)
     EXPECT_EQ(setting(signin::kPasswordSection, signin::kRememberKey), signin::kNo);
     EXPECT_EQ(setting(signin::kUserSection, signin::kAccountKey), "");
     EXPECT_EQ(setting(signin::kUserSection, signin::kPasswordKey), "");
+}
+
+// Enter in the captcha field signs in as the button does, once; Enter again while the sign-in
+// runs sends nothing more.
+TEST_F(SignIn, EnterInTheCaptchaFieldSignsInOnce)
+{
+    std::atomic<int> sign_ins = 0;
+    service::ServiceOptions options;
+    options.request_arrived = [&sign_ins](const httplib::Request &request) {
+        if (request.method == "POST" && request.path.find("adminloginpass") != std::string::npos)
+            ++sign_ins;
+    };
+    start(std::move(options));
+    fill(QStringLiteral("demo"), QStringLiteral("demo"), QString::fromUtf8(kCaptcha));
+    login->captcha()->setFocus();
+    QTest::keyClick(login->captcha(), Qt::Key_Return);
+    EXPECT_FALSE(login->login_button()->isEnabled());
+    QTest::keyClick(login->captcha(), Qt::Key_Enter);
+    ASSERT_TRUE(wait_for([this] { return fixture->program->main_window() != nullptr; }));
+    EXPECT_EQ(sign_ins, 1);
 }
 
 TEST_F(SignIn, RefusedWithoutRememberEmptiesThePasswordAndWritesNothing)
