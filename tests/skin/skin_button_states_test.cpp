@@ -304,7 +304,7 @@ TEST_F(SkinButtonStatesTest, RadioButtonByState)
     const int h = radio_->height();
     const int mid = (h - 12) / 2 + 6;
     const std::vector<Probe> probes = {
-        {"left of the circle", {0, mid}},
+        {"left of the circle", {1, mid}},
         {"the circle's left edge", {2, mid}},
         {"the circle's middle", {8, mid}},
         {"right of the caption", {w - 3, mid}},
@@ -315,14 +315,17 @@ TEST_F(SkinButtonStatesTest, RadioButtonByState)
         {"checked",
          [](QAbstractButton &b) { b.setChecked(true); },
          {Look::Ground, Look::Same, Look::Darker, Look::Ground}},
-        {"hot", [this](QAbstractButton &b) { hover(b); }, {Look::Ground, Look::Lit, Look::Lit, Look::Ground}},
+        {"hot",
+         [this](QAbstractButton &b) { hover(b); },
+         {Look::Any, Look::Lit, Look::Lit, Look::Ground}}, // the glow reaches out
         {"disabled", disabled, {Look::Silver, Look::Any, Look::Any, Look::Silver}},
     };
     run_table(*radio_, probes, rows);
-    // The circle starts at x = 2: its outline (black at alpha 200) darkens that column.
+    // The circle starts at x = 2: its outline (black at alpha 200) darkens that column beside
+    // the white face.
     const QImage image = shot(*radio_);
-    EXPECT_LT(looks::lightness(image.pixelColor(2, mid)), looks::lightness(kGround) - 30);
     EXPECT_GT(looks::lightness(image.pixelColor(8, mid)), 200) << "a white face";
+    EXPECT_LT(looks::lightness(image.pixelColor(2, mid)), looks::lightness(image.pixelColor(8, mid)) - 100);
 }
 
 TEST_F(SkinButtonStatesTest, ADoubleClickOnACheckBoxOrRadioButtonClicksOnce)

@@ -1,11 +1,15 @@
 // What a themed window shows through and how far it may grow: the veil over multi-line edits'
-// and item views' contents, the picture's faded edges, and the maximum size the window takes
-// on when themed and when maximised.
+// and item views' contents, containers' fills and frames, plain controls' key colour, the
+// picture's faded edges, and the maximum size the window takes on when themed and maximised.
 #include "skin/skin_engine.h"
+#include "skin/skin_style.h"
 
 #include "qt_application.h"
 #include "skin_looks.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -85,13 +89,8 @@ TEST_F(SkinSurfacesTest, MultiLineEditsAndItemViewsShowTheSkinThroughTheVeil)
 
 TEST_F(SkinSurfacesTest, ATopLeftPictureFadesIntoTheBackgroundColourAtItsFreeEdges)
 {
-    QImage picture(60, 60, QImage::Format_RGB32);
-    picture.fill(QColor(0, 160, 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    engine_->set_background(std::nullopt, png, rgb(255, 255, 255), std::nullopt, Placement::TopLeft);
+    engine_->set_background(std::nullopt, looks::flat_picture(QColor(0, 160, 0), QSize(60, 60)), rgb(255, 255, 255),
+                            std::nullopt, Placement::TopLeft);
     QWidget window;
     window.setFixedSize(200, 150);
     const int id = engine_->theme_window(window, std::nullopt, true, false, false);
