@@ -1,6 +1,7 @@
-// What a themed window shows through and how far it may grow: the veil over multi-line edits'
-// and item views' contents, containers' fills and frames, plain controls' key colour, the
-// picture's faded edges, and the maximum size the window takes on when themed and maximised.
+// What a themed window shows through and how far it may grow: the veil over
+// multi-line edits' and item views' contents, containers' fills and frames,
+// plain controls' key colour, the picture's faded edges, and the maximum size
+// the window takes on when themed and maximised.
 #include "skin/skin_engine.h"
 #include "skin/skin_style.h"
 
@@ -87,6 +88,104 @@ TEST_F(SkinSurfacesTest, MultiLineEditsAndItemViewsShowTheSkinThroughTheVeil)
     }
 }
 
+// A window over the flat picture, shown and rendered.
+QImage shown(QWidget &window)
+{
+    window.show();
+    QApplication::processEvents();
+    return window.grab().toImage();
+}
+
+TEST_F(SkinSurfacesTest, ContainersTakeTheirFrameAndFillArguments)
+{
+    use_flat_picture();
+    QWidget window;
+    window.setFixedSize(400, 200);
+    auto *frameless = new QGroupBox(&window);
+    frameless->setGeometry(10, 40, 180, 140);
+    auto *red = new QGroupBox(&window);
+    red->setGeometry(210, 40, 180, 140);
+    engine_->theme_window(window, std::nullopt, true, false);
+    engine_->theme_container(*frameless, false, std::nullopt, 50);
+    engine_->theme_container(*red, true, rgb(255, 0, 0), 100);
+    ASSERT_NE(engine_->container(red), nullptr);
+    EXPECT_EQ(engine_->container(red)->fill, std::optional<ColourRef>(rgb(255, 0, 0)));
+    const QImage shot = shown(window);
+    // No frame: the panel's top edge (5 pixels down) is the white fill like its
+    // inside.
+    const QColor edge = shot.pixelColor(100, 40 + 5);
+    const QColor inside = shot.pixelColor(100, 120);
+    EXPECT_NEAR(edge.red(), inside.red(), 2);
+    EXPECT_NEAR(inside.red(), looks::veiled(kGround.red(), 1), 3);
+    // The fill's own colour at its alpha: red at 100 over the blue picture.
+    const QColor filled = shot.pixelColor(300, 120);
+    EXPECT_NEAR(filled.red(), 255 * 100 / 255, 3) << looks::colour_text(filled).toStdString();
+    EXPECT_NEAR(filled.green(), 0, 3) << looks::colour_text(filled).toStdString();
+    EXPECT_NEAR(filled.blue(), 200 * (255 - 100) / 255, 3) << looks::colour_text(filled).toStdString();
+    // With a frame: darker at the top edge than inside.
+    EXPECT_LT(looks::lightness(shot.pixelColor(300, 40 + 5)), looks::lightness(filled));
+}
+
+TEST_F(SkinSurfacesTest, PlainControlsLeaveOutTheirKeyColour)
+{
+    use_flat_picture();
+    const QColor magenta(255, 0, 255);
+    const QColor window_colour = QApplication::palette().color(QPalette::Window);
+    struct Case {
+        const char *what;
+        QColor background;
+        std::optional<ColourRef> key;
+    };
+    const Case cases[] = {
+        {"a key colour given", magenta, rgb(255, 0, 255)},
+        {"the default key: the window colour", window_colour, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setFixedSize(300, 200);
+        auto *label = new QLabel(QStringLiteral("WWWW"), &window);
+        label->setGeometry(20, 40, 200, 60);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, c.background);
+        label->setPalette(palette);
+        engine_->theme_window(window, std::nullopt, true, false);
+        engine_->theme_plain_control(*label, c.key, std::nullopt, 50);
+        const QImage shot = shown(window);
+        const QColor corner = shot.pixelColor(25, 45);
+        EXPECT_NEAR(corner.red(), kGround.red(), 2) << looks::colour_text(corner).toStdString();
+        EXPECT_NEAR(corner.blue(), kGround.blue(), 2) << looks::colour_text(corner).toStdString();
+        // The text is still the label's.
+        int ink = 0;
+        for (int x = 20; x < 220; ++x) {
+            ink += looks::lightness(shot.pixelColor(x, 70)) < 30 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 4);
+    }
+}
+
+TEST_F(SkinSurfacesTest, APlainControlWithChildrenIsAlsoAContainer)
+{
+    use_flat_picture();
+    QWidget window;
+    window.setFixedSize(300, 200);
+    auto *board = new QWidget(&window);
+    board->setGeometry(20, 40, 200, 140);
+    auto *edit = new QLineEdit(board);
+    edit->setGeometry(10, 10, 100, 24);
+    engine_->theme_window(window, std::nullopt, true, false);
+    engine_->theme_plain_control(*board, std::nullopt, rgb(255, 0, 0), 100);
+    const SkinContainer *record = engine_->container(board);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->veil_alpha, 100);
+    EXPECT_EQ(edit->style(), engine_->style()) << "its controls are themed";
+    const QColor filled = shown(window).pixelColor(120, 140);
+    EXPECT_NEAR(filled.green(), 0, 3) << looks::colour_text(filled).toStdString();
+    EXPECT_NEAR(filled.blue(), 200 * (255 - 100) / 255, 3) << looks::colour_text(filled).toStdString();
+}
+
 TEST_F(SkinSurfacesTest, ATopLeftPictureFadesIntoTheBackgroundColourAtItsFreeEdges)
 {
     engine_->set_background(std::nullopt, looks::flat_picture(QColor(0, 160, 0), QSize(60, 60)), rgb(255, 255, 255),
@@ -139,8 +238,8 @@ TEST_F(SkinSurfacesTest, TheMaximumSizeIsTheScreenAndWhenMaximisedTheAvailableAr
     EXPECT_EQ(resizable.maximumSize(), screen->geometry().size());
     EXPECT_EQ(resizable.minimumSize(), QSize(200, 150));
 
-    // A fixed-size window keeps its size; with a maximise box it may fill the available area
-    // while maximised and gets its size back on restore.
+    // A fixed-size window keeps its size; with a maximise box it may fill the
+    // available area while maximised and gets its size back on restore.
     QWidget fixed;
     fixed.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint);
