@@ -2,6 +2,8 @@
 // the containers (group boxes, tab panels) and the picture behind a control.
 #include "skin/skin_engine.h"
 
+#include "skin/skin_colour_key.h"
+#include "skin/skin_engine_shared.h"
 #include "skin/skin_style.h"
 
 #include <QAbstractItemView>
@@ -106,8 +108,8 @@ void SkinEngine::theme_container(QWidget &control, bool frame, std::optional<Col
     record.widget = &control;
     record.veil_alpha = qBound(0, veil_alpha, 255);
     record.group_box = qobject_cast<QGroupBox *>(&control) != nullptr;
-    static_cast<void>(frame);
-    static_cast<void>(fill);
+    record.frame = frame;
+    record.fill = fill;
     record.style_flag = style_flag;
     containers_.push_back(record);
     theme_control(control);
@@ -148,15 +150,21 @@ const SkinPlainControl *SkinEngine::plain_control(const QWidget *widget) const
 void SkinEngine::theme_plain_control(QWidget &control, std::optional<ColourRef> key, std::optional<ColourRef> fill,
                                      int veil_alpha)
 {
-    static_cast<void>(key);
-    static_cast<void>(fill);
-    // A label or picture box paints no background of its own, so the skin already shows
-    // through it; it only takes the skin's style (and its children are a container's).
-    theme_control(control);
-    if (!control.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
-        install_controls(windows_.id_of(control.window()), control);
+    if (plain_control(&control) != nullptr) {
+        return;
     }
-    Q_UNUSED(veil_alpha);
+    plain_controls_.push_back({&control, key.value_or(default_window_colour())});
+    if (!control.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        theme_container(control, true, fill, veil_alpha); // themes it and its controls
+    } else {
+        theme_control(control);
+    }
+    // Its painting passes through the colour key (a control that has an effect of its own keeps
+    // it, unkeyed).
+    if (control.graphicsEffect() == nullptr) {
+        control.setGraphicsEffect(new ColourKeyEffect(*this, control));
+    }
+    control.update();
 }
 
 QImage SkinEngine::control_background(const QWidget &control, const QRect &rect) const
