@@ -4,7 +4,6 @@
 #include "text/encoding.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cstring>
 
@@ -58,11 +57,7 @@ void SkinEngine::set_window_mask(SkinWindow &record)
         return;
     }
     record.mask_size = size;
-    // CreateRoundRectRgn(0, 0, w + 1, h + 1, 5, 5): the region stops short of its right and
-    // bottom edge, so it covers the client area exactly with corners of 5-pixel ellipses.
-    QPainterPath round;
-    round.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 2.5, 2.5);
-    window->setMask(QRegion(round.toFillPolygon().toPolygon()));
+    window->setMask(window_region(size.width(), size.height()));
 }
 
 void SkinEngine::restore_from_cache(SkinWindow &record, const QRect &area) const

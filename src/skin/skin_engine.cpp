@@ -144,6 +144,9 @@ int SkinEngine::theme_window(QWidget &window, std::optional<int> caption_height,
     if (resizable && window.minimumSize() != window.maximumSize()) {
         window.setMinimumSize(added.min_track_width, added.min_track_height);
     }
+    if (window.minimumSize() != window.maximumSize()) {
+        window.setMaximumSize(window.maximumSize().boundedTo(QSize(added.max_width, added.max_height)));
+    }
     added.timer = std::make_unique<QTimer>();
     added.timer->setInterval(kFadeIntervalMs);
     connect(added.timer.get(), &QTimer::timeout, this, [this, id] { fade_tick(id); });

@@ -74,13 +74,29 @@ struct SkinWindow {
     int timer_ticks = 0;
 };
 
-// A group box or tab control themed as a panel (theme_container): the panel's white veil at
+// A group box or tab control themed as a panel (theme_container): the panel's fill at
 // `veil_alpha` lies over whatever is behind it (the window's skin, or an enclosing panel), and
 // its controls show it through.
 struct SkinContainer {
     QPointer<QWidget> widget;
     int veil_alpha = 255;
     bool group_box = false;
+    bool frame = true;             // the panel's outline is drawn
+    std::optional<ColourRef> fill; // the fill's colour; none: white, the controls' veil
+    int style_flag = 0;            // kept as given; nothing drawn depends on it
+
+    // The fill as drawn: its colour at the veil alpha.
+    gfx::Argb fill_argb() const
+    {
+        return fill ? to_argb(*fill, veil_alpha, true) : (static_cast<gfx::Argb>(veil_alpha) << 24 | 0xFFFFFFU);
+    }
+};
+
+// A label, picture box or the like themed by colour keying (theme_plain_control): the pixels of
+// its own painting in the key colour are left out, so the skin shows there.
+struct SkinPlainControl {
+    QPointer<QWidget> widget;
+    ColourRef key = 0;
 };
 
 class SkinEngine final : public QObject {
@@ -115,11 +131,17 @@ public:
     void set_veil(bool controls_enabled, std::optional<int> veil_alpha = std::nullopt, bool control_outline = true);
 
     // Group boxes, tab panels (containers) and labels, picture boxes (plain controls).
-    // theme_container does nothing for a widget that already is a container.
-    void theme_container(QWidget &control, int veil_alpha = 255);
-    void theme_plain_control(QWidget &control, int veil_alpha);
-    // The container record of a widget, nullptr when it is none.
+    // theme_container does nothing for a widget that already is a container; its panel is
+    // outlined when `frame` is set and filled with `fill` (none: white) at `veil_alpha`.
+    void theme_container(QWidget &control, bool frame = true, std::optional<ColourRef> fill = std::nullopt,
+                         int veil_alpha = 255, int style_flag = 0);
+    // Leaves out the pixels of the control's own painting in `key` (none: the default window
+    // colour); a control with children is also a container with `fill` and `veil_alpha`.
+    void theme_plain_control(QWidget &control, std::optional<ColourRef> key = std::nullopt,
+                             std::optional<ColourRef> fill = std::nullopt, int veil_alpha = 255);
+    // The container record of a widget, nullptr when it is none; likewise a plain control's.
     const SkinContainer *container(const QWidget *widget) const;
+    const SkinPlainControl *plain_control(const QWidget *widget) const;
 
     int window_id(const QWidget *window) const { return windows_.id_of(window); }
     SkinWindow *window_record(int id) const { return windows_.find(id); }
@@ -175,6 +197,7 @@ private:
     SkinStyle *style_ = nullptr;
     QList<QPointer<QWidget>> themed_controls_;
     std::vector<SkinContainer> containers_;
+    std::vector<SkinPlainControl> plain_controls_;
 };
 
 // The working-set trim on the application's deactivation, on a worker thread: the process

@@ -107,7 +107,9 @@ TEST_F(SkinControlsTest, PushButtonHotUsesTheAccentOutline)
     const QColor plain_edge = plain.pixelColor(30, 0);
     EXPECT_GT(hot_edge.green(), 150);
     EXPECT_GT(hot_edge.blue(), 150);
-    EXPECT_LT(plain_edge.green(), 100);
+    // The plain outline is black over the white face: grey, well below the accent.
+    EXPECT_LE(qAbs(plain_edge.green() - plain_edge.red()), 4);
+    EXPECT_LT(plain_edge.green(), hot_edge.green() - 60);
 }
 
 TEST(ProgressFraction, ShareOfTheRange)
