@@ -53,7 +53,8 @@ QRectF stroke_box(const QRect &rect)
 // One of the four arrow pictures centred in a box; a disabled arrow is faint.
 void draw_arrow(QPainter &painter, const QImage &arrow, const QRect &box, bool enabled)
 {
-    const QPoint at(box.x() + (box.width() - arrow.width()) / 2, box.y() + (box.height() - arrow.height() + 1) / 2);
+    const QSize size = arrow.deviceIndependentSize().toSize();
+    const QPoint at(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height() + 1) / 2);
     painter.save();
     if (!enabled) {
         painter.setOpacity(0.35);
@@ -146,9 +147,10 @@ void paint_check_box(const SkinEngine &engine, const QStyleOption &option, QPain
         return;
     }
     const QPoint at(r.x(), r.y() + (r.height() - 13) / 2);
-    painter.drawImage(at, engine.check_picture(false));
+    const qreal ratio = painter.device()->devicePixelRatio();
+    painter.drawImage(at, engine.check_picture(false, ratio));
     if (checked) {
-        painter.drawImage(at, engine.check_picture(true)); // covers the unchecked box
+        painter.drawImage(at, engine.check_picture(true, ratio)); // covers the unchecked box
     }
     if (hot) {
         const QRectF box(at.x() + 0.5, at.y() + 0.5, 12, 12);
@@ -232,7 +234,7 @@ void paint_combo_box(const SkinEngine &engine, const QStyle &style, const QStyle
         painter.fillPath(face, vertical(button, accent_colour(engine, 100), accent_colour(engine, 10)));
     }
     painter.strokePath(face, QPen(pressed || lit ? accent_colour(engine, 150) : QColor(0, 0, 0, 50), 1));
-    draw_arrow(painter, engine.arrow_picture(0), arrow_box, enabled);
+    draw_arrow(painter, engine.arrow_picture(0, painter.device()->devicePixelRatio()), arrow_box, enabled);
 }
 
 // Up-down halves: each a white alpha 160 face with corner 3 and its arrow; the hot half lit
@@ -268,7 +270,7 @@ void paint_up_down(const SkinEngine &engine, const QStyle &style, const QStyleOp
             paint_hot(engine, painter, shape, box);
             painter.strokePath(shape, QPen(accent_colour(engine, 255), 1));
         }
-        draw_arrow(painter, engine.arrow_picture(half.arrow), area, can_step);
+        draw_arrow(painter, engine.arrow_picture(half.arrow, painter.device()->devicePixelRatio()), area, can_step);
     }
 }
 
