@@ -2,6 +2,7 @@
 // the containers (group boxes, tab panels) and the picture behind a control.
 #include "skin/skin_engine.h"
 
+#include "skin/device_pixels.h"
 #include "skin/skin_colour_key.h"
 #include "skin/skin_engine_shared.h"
 #include "skin/skin_style.h"
@@ -175,7 +176,7 @@ QImage SkinEngine::control_background(const QWidget &control, const QRect &rect)
         return {};
     }
     const QPoint origin = control.mapTo(top, rect.topLeft());
-    return record->back_buffer.copy(QRect(origin, rect.size()));
+    return logical_piece(record->back_buffer, record->ratio, QRect(origin, rect.size()));
 }
 
 } // namespace lorvane::skin

@@ -2,6 +2,7 @@
 
 #include "skin/skin_captions.h"
 #include "skin/skin_engine.h"
+#include "skin/skin_engine_shared.h"
 #include "skin/skin_layer.h"
 #include "skin/skin_painters.h"
 #include "skin/skin_shapes.h"
@@ -29,14 +30,25 @@ struct StylePicture {
     QSizeF size;
 };
 
-// The style's own parts: its pictures (the two check boxes, the four arrows and their faint
-// copies for parts that cannot act) and the captions' fonts.
-struct SkinStyleParts {
+// The pictures of one scale: the two check boxes, the four arrows and their faint copies for
+// parts that cannot act.
+struct StylePictures {
     StylePicture check_off;
     StylePicture check_on;
     std::array<StylePicture, 4> arrows;
     std::array<StylePicture, 4> faint_arrows;
+};
+
+// The style's own parts: its pictures at 1x and at 2x (chosen by the device's pixel ratio) and
+// the captions' fonts.
+struct SkinStyleParts {
+    std::array<StylePictures, 2> scales;
     CaptionFonts fonts;
+
+    const StylePictures &pictures(const QPainter &painter) const
+    {
+        return scales[static_cast<std::size_t>(picture_scale(painter.device()->devicePixelRatio()))];
+    }
 };
 
 namespace {
@@ -125,11 +137,15 @@ SkinStyle::SkinStyle(SkinEngine &engine)
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), engine_(engine),
       parts_(std::make_unique<SkinStyleParts>())
 {
-    make_picture(parts_->check_off, engine.check_picture(false));
-    make_picture(parts_->check_on, engine.check_picture(true));
-    for (int i = 0; i < 4; ++i) {
-        make_picture(parts_->arrows[static_cast<std::size_t>(i)], engine.arrow_picture(i));
-        make_picture(parts_->faint_arrows[static_cast<std::size_t>(i)], engine.arrow_picture(i), kFaintArrow);
+    for (const qreal ratio : {1.0, 2.0}) {
+        StylePictures &pictures = parts_->scales[static_cast<std::size_t>(picture_scale(ratio))];
+        make_picture(pictures.check_off, engine.check_picture(false, ratio));
+        make_picture(pictures.check_on, engine.check_picture(true, ratio));
+        for (int i = 0; i < 4; ++i) {
+            make_picture(pictures.arrows[static_cast<std::size_t>(i)], engine.arrow_picture(i, ratio));
+            make_picture(pictures.faint_arrows[static_cast<std::size_t>(i)], engine.arrow_picture(i, ratio),
+                         kFaintArrow);
+        }
     }
 }
 
@@ -178,8 +194,9 @@ bool SkinStyle::draw_own_primitive(PrimitiveElement element, const QStyleOption 
         return true; // the focus look is the control's own
     case PE_IndicatorCheckBox: {
         ControlLayer layer(painter, box.adjusted(-kGlowMargin, -kGlowMargin, kGlowMargin, kGlowMargin));
-        paint_check_box(layer.graphics(), box, state_of(option), colours(option), parts_->check_off.bitmap,
-                        parts_->check_on.bitmap);
+        const StylePictures &pictures = parts_->pictures(painter);
+        paint_check_box(layer.graphics(), box, state_of(option), colours(option), pictures.check_off.bitmap,
+                        pictures.check_on.bitmap);
         return true;
     }
     case PE_IndicatorRadioButton: {
@@ -340,7 +357,8 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
             const QRectF button = combo->subControls.testFlag(SC_ComboBoxArrow)
                                       ? QRectF(subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget))
                                       : QRectF();
-            const StylePicture &arrow = enabled ? parts_->arrows[0] : parts_->faint_arrows[0];
+            const StylePictures &pictures = parts_->pictures(*painter);
+            const StylePicture &arrow = enabled ? pictures.arrows[0] : pictures.faint_arrows[0];
             ControlLayer layer(*painter, box);
             paint_combo_box(layer.graphics(), box, button, combo->frame, state, colours(*combo), arrow.bitmap,
                             arrow.size);
@@ -368,7 +386,8 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
                 }
                 const bool can_step = enabled && spin->stepEnabled.testFlag(half.step);
                 const bool active = can_step && spin->activeSubControls.testFlag(half.part);
-                const StylePicture &arrow = can_step ? parts_->arrows[half.arrow] : parts_->faint_arrows[half.arrow];
+                const StylePictures &pictures = parts_->pictures(*painter);
+                const StylePicture &arrow = can_step ? pictures.arrows[half.arrow] : pictures.faint_arrows[half.arrow];
                 paint_up_down_half(layer.graphics(), subControlRect(CC_SpinBox, spin, half.part, widget), active,
                                    spin->state.testFlag(State_Sunken), colours(*spin), arrow.bitmap, arrow.size);
             }

@@ -2,6 +2,7 @@
 // out its effects (moves, resizes, cursors, tooltips, repaints, the fade timer).
 #include "skin/skin_engine.h"
 
+#include "skin/device_pixels.h"
 #include "skin/skin_engine_shared.h"
 
 #include <QCheckBox>
@@ -125,15 +126,22 @@ bool SkinEngine::window_event(int id, SkinWindow &record, QEvent *event)
         if (caption.minimised) {
             return true;
         }
-        if (record.dirty || record.back_buffer.size() != window.size()) {
+        const qreal ratio = device_ratio(window);
+        if (record.dirty || record.ratio != ratio || record.back_buffer.size() != device_size(window.size(), ratio)) {
             compose_window(id);
         }
-        const QRect area = static_cast<QPaintEvent *>(event)->rect();
+        // The buffer's device pixels onto the window's one for one: the painter maps the
+        // logical rectangle back by the same ratio, and clips to the region being painted.
         QPainter painter(&window);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area, record.back_buffer, area);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(record.back_buffer.size()) / record.ratio), record.back_buffer);
         return true;
     }
+    case QEvent::ScreenChangeInternal:
+        // Another screen may have another device pixel ratio: composed again at the next paint.
+        record.dirty = true;
+        window.update();
+        return false;
     case QEvent::Show:
         if (caption.minimised) {
             caption.minimised = false;

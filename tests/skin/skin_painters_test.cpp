@@ -122,7 +122,7 @@ TEST_F(SkinPaintersTest, ComboBoxFrameDropButtonAndArrowByState)
     option.rect = QRect(0, 0, 120, 24);
     const QRect arrow_box = style().subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
     ASSERT_TRUE(arrow_box.isValid());
-    const QImage &arrow = engine_->arrow_picture(0);
+    const QImage &arrow = engine_->arrow_picture(0, 1.0);
     const QPoint arrow_at(arrow_box.x() + (arrow_box.width() - arrow.width()) / 2 + 3,
                           arrow_box.y() + (arrow_box.height() - arrow.height() + 1) / 2);
     const std::vector<Probe> probes = {
