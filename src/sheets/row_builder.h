@@ -21,7 +21,7 @@ public:
     // beyond the limits.
     bool add_cell(std::uint32_t column, std::string_view text);
     // Adds a cell whose text is copied (the reader's buffer changes).
-    bool add_copied_cell(std::uint32_t column, std::string_view text);
+    bool add_copied_cell(std::uint32_t column, std::string_view text, bool number = false);
     // Hands the row to `visit`; false when the visitor stops.
     bool finish_row(const RowVisitor &visit);
 
@@ -33,6 +33,7 @@ private:
     struct Pending {
         std::uint32_t column;
         bool copied;
+        bool number;
         std::size_t start;     // in copies_ when copied
         std::size_t length;    // when copied
         std::string_view text; // when not copied

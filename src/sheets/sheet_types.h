@@ -17,6 +17,7 @@ namespace lorvane::sheets {
 struct Cell {
     std::uint32_t column = 0;
     std::string_view text;
+    bool number = false; // a workbook's number cell (CSV has none): written back as a number
 };
 
 // One row as the sheet numbers it (from 1), its cells by ascending column. The views live only

@@ -21,6 +21,8 @@ enum class ColumnKind {
     Price, // a number where the text reads as an amount in yuan ("CNY20.00", "￥20", "20元")
 };
 
+// A cell marked as a number (a workbook's own number cell given back) is written as a number
+// unless its column is Isbn.
 // Produces the table's rows: calls `sink` with each row in ascending row order (SheetRow
 // numbers from 1; cell texts UTF-8). Returns a failure of its own source, which stops the write.
 using TableRows = std::function<std::optional<ReadFailure>(const RowVisitor &sink)>;

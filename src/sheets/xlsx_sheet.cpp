@@ -169,7 +169,7 @@ private:
         case CellType::Number:
             break;
         }
-        return rows_.add_copied_cell(column_, plain_number_text(value_)) || take_builder_failure();
+        return rows_.add_copied_cell(column_, plain_number_text(value_), true) || take_builder_failure();
     }
 
     const SharedStrings &strings_;

@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cmath>
 #include <xlsxwriter.h>
 
 #include "platform/files.h"
@@ -20,6 +22,16 @@ std::string sheet_name(std::string_view wanted)
         name += c;
     }
     return name.empty() ? std::string("Sheet1") : name;
+}
+
+// A number cell's stored text as the number it is (nullopt: it does not read as a finite one).
+std::optional<double> stored_number(std::string_view text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 struct WorkbookCloser {
@@ -62,9 +74,13 @@ bool write_workbook(const std::string &file, const TableLayout &layout, const Ta
             const lxw_row_t at_row = row.number - 1;
             const auto at_column = static_cast<lxw_col_t>(source.column);
             lxw_error error = LXW_NO_ERROR;
-            const std::optional<double> amount = kind == ColumnKind::Price ? price_amount(source.text) : std::nullopt;
+            const std::optional<double> amount = kind == ColumnKind::Price ? price_amount(source.text)
+                                                 : source.number && kind != ColumnKind::Isbn
+                                                     ? stored_number(source.text)
+                                                     : std::nullopt;
             if (amount) {
-                error = worksheet_write_number(sheet, at_row, at_column, *amount, price);
+                error = worksheet_write_number(sheet, at_row, at_column, *amount,
+                                               kind == ColumnKind::Price ? price : nullptr);
             } else {
                 cell = cell_for_spreadsheet(source.text);
                 if (!cell.empty())

@@ -1,5 +1,6 @@
 #include "sheets/xml_stream.h"
 
+#include <charconv>
 #include <cstring>
 #include <expat.h>
 #include <memory>
@@ -58,17 +59,6 @@ void XMLCALL on_doctype(void *data, const XML_Char *, const XML_Char *, const XM
     auto &context = *static_cast<Context *>(data);
     context.doctype = true;
     XML_StopParser(context.parser, XML_FALSE);
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 void append_utf8(std::string &out, unsigned code)
@@ -137,13 +127,10 @@ void append_unescaped(std::string &out, std::string_view text)
             out.append(text.substr(from));
             return;
         }
-        int code = 0;
-        bool hex = text[at + 6] == '_';
-        for (std::size_t i = at + 2; hex && i < at + 6; ++i) {
-            const int digit = hex_value(text[i]);
-            hex = digit >= 0;
-            code = code * 16 + digit;
-        }
+        unsigned code = 0;
+        const char *digits = text.data() + at + 2;
+        const auto [end, error] = std::from_chars(digits, digits + 4, code, 16);
+        const bool hex = error == std::errc() && end == digits + 4 && text[at + 6] == '_';
         // Surrogates cannot stand alone in UTF-8; such an escape stays as written.
         if (!hex || (code >= 0xD800 && code <= 0xDFFF)) {
             out.append(text.substr(from, at + 2 - from));
@@ -151,7 +138,7 @@ void append_unescaped(std::string &out, std::string_view text)
             continue;
         }
         out.append(text.substr(from, at - from));
-        append_utf8(out, static_cast<unsigned>(code));
+        append_utf8(out, code);
         from = at + 7;
     }
 }

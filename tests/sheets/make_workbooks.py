@@ -2,7 +2,8 @@
 """Writes the spreadsheet tests' workbooks into the folder given: order lists made by another
 program (openpyxl) as vendors send them, and raw containers that break a reader's bounds.
 
-Also reads a workbook back: `make_workbooks.py --dump FILE` prints every cell of every sheet as
+`make_workbooks.py --order-list FILE A B C` writes an order list of those three ISBNs. Also
+reads a workbook back: `make_workbooks.py --dump FILE` prints every cell of every sheet as
 one line "sheet<TAB>cell<TAB>type<TAB>value" (type n for numbers, s for text, b for booleans), with
 the number format of each number cell after another tab."""
 import sys
@@ -96,9 +97,29 @@ def dump(path):
                                                        str(value).replace("\n", "\\n"), extra))
 
 
+def order_list_of(path, hit, number_isbn, miss):
+    """A vendor's order list of three given ISBNs: the second stored as a number."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "订单"
+    sheet["A1"] = "征订目录"
+    sheet.merge_cells("A1:D1")
+    sheet.append([])
+    sheet.append(["序号", "书名", "ISBN", "定价"])
+    sheet.append([1, "甲书", hit, 20.5])
+    sheet.append([2, "乙书", int(number_isbn), 30])
+    sheet.append([3, "赠品", None, 0])
+    sheet.append([4, "丙书", miss, 12])
+    book.save(path)
+
+
 def main():
     if sys.argv[1] == "--dump":
         dump(sys.argv[2])
+        return
+    if sys.argv[1] == "--order-list":
+        order_list_of(*sys.argv[2:6])
         return
     out = sys.argv[1]
     order_list(out + "/orders.xlsx")

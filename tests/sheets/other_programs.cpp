@@ -26,6 +26,13 @@ void make_workbooks(const std::filesystem::path &folder)
     run_or_throw(kPython, {fixture("sheets/make_workbooks.py").string(), folder.string()});
 }
 
+void make_order_list(const std::filesystem::path &path, const std::string &first, const std::string &second,
+                     const std::string &third)
+{
+    run_or_throw(kPython,
+                 {fixture("sheets/make_workbooks.py").string(), "--order-list", path.string(), first, second, third});
+}
+
 std::string openpyxl_cells(const std::filesystem::path &workbook)
 {
     return run_or_throw(kPython, {fixture("sheets/make_workbooks.py").string(), "--dump", workbook.string()});

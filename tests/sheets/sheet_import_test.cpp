@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sheets/isbn_column.h"
-#include "sheets/other_programs.h"
+#include "sheets/made_workbooks.h"
 #include "sheets/sheet_import.h"
 #include "support/test_paths.h"
 #include "text/encoding.h"
@@ -10,28 +10,7 @@
 namespace lorvane::sheets {
 namespace {
 
-class SheetImport : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TemporaryFolder;
-        test::make_workbooks(folder_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static Workbook open(const std::string &name)
-    {
-        ReadFailure failure;
-        std::optional<Workbook> workbook = Workbook::open_file(*folder_ / name, failure);
-        if (!workbook)
-            throw std::runtime_error(name + ": " + gbk_to_utf8(failure.reason));
-        return std::move(*workbook);
-    }
-    static inline test::TemporaryFolder *folder_ = nullptr;
-};
+using SheetImport = test::MadeWorkbooks;
 
 TEST(IsbnTitle, NamesInAnyCaseAndWidth)
 {

@@ -2,8 +2,8 @@
 #include <xlsxwriter.h>
 
 #include "sheets/cell_reference.h"
+#include "sheets/made_workbooks.h"
 #include "sheets/number_text.h"
-#include "sheets/other_programs.h"
 #include "sheets/sheet_rows.h"
 #include "sheets/sheet_texts.h"
 #include "sheets/workbook.h"
@@ -13,27 +13,8 @@
 namespace lorvane::sheets {
 namespace {
 
-class XlsxReader : public ::testing::Test {
+class XlsxReader : public test::MadeWorkbooks {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TemporaryFolder;
-        test::make_workbooks(folder_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static std::filesystem::path file(const std::string &name) { return *folder_ / name; }
-    static Workbook open(const std::string &name)
-    {
-        ReadFailure failure;
-        std::optional<Workbook> workbook = Workbook::open_file(file(name), failure);
-        if (!workbook)
-            throw std::runtime_error(name + ": " + gbk_to_utf8(failure.reason));
-        return std::move(*workbook);
-    }
     static Text refusal(const std::string &name)
     {
         ReadFailure failure;
@@ -48,7 +29,6 @@ protected:
         }
         return {};
     }
-    static inline test::TemporaryFolder *folder_ = nullptr;
 };
 
 TEST_F(XlsxReader, OrderListFromOpenpyxlGivesStoredValuesWithSheetRowNumbers)
