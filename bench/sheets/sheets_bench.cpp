@@ -138,10 +138,15 @@ int main()
     sheets::TableLayout layout;
     layout.kinds = {sheets::ColumnKind::Text, sheets::ColumnKind::Isbn, sheets::ColumnKind::Text,
                     sheets::ColumnKind::Text, sheets::ColumnKind::Text, sheets::ColumnKind::Price};
-    std::optional<sheets::ReadFailure> failure;
+    std::optional<sheets::ReadFailure> export_failure;
     const bench::PairedTimes exported = bench::best_of_paired(
-        [&] { return bench::seconds_of([&] { write_xlsx_table(folder / "out.xlsx", layout, run_rows(), failure); }); },
-        [&] { return bench::seconds_of([&] { write_csv_table(folder / "out.csv", layout, run_rows(), failure); }); },
+        [&] {
+            return bench::seconds_of(
+                [&] { write_xlsx_table(folder / "out.xlsx", layout, run_rows(), export_failure); });
+        },
+        [&] {
+            return bench::seconds_of([&] { write_csv_table(folder / "out.csv", layout, run_rows(), export_failure); });
+        },
         3);
     std::printf("workbook export %.1f ms, CSV export %.1f ms\n", exported.ours * 1e3, exported.baseline * 1e3);
 

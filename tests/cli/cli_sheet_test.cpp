@@ -67,27 +67,39 @@ TEST_F(CliSheet, WorkbookInputIsLookedUpAndGivenBackWithEveryOriginalColumn)
     ASSERT_EQ(rows.size(), 3u);
     ASSERT_FALSE(rows[0][6].empty());
 
-    const std::map<std::string, std::string> cells = cells_of(test::openpyxl_cells(folder_ / "back.xlsx"));
-    const std::map<std::string, std::string> expected_part = {
-        {"A1", "s 征订目录"}, // the title row and the header row stay
-        {"C3", "s ISBN"},          {"E3", "s 结果"},
-        {"F3", "s 商品名称"},      {"G3", "s 出版社/日期"},
-        {"H3", "s 定价"},          {"I3", "s 失败原因"},
-        {"J3", "s ISBN校验"},      {"K3", "s 查询来源"},
-        {"L3", "s 记录说明"},      {"A4", "n 1"},
-        {"D4", "n 20.5"}, // the list's own numbers stay numbers
-        {"C4", "s " + hit},        {"E4", "s 命中"},
-        {"F4", "s " + rows[0][6]}, {"G4", "s " + rows[0][7]},
-        {"K4", "s 采访库"},        {"C5", "s " + number_hit}, // a number ISBN comes back as text
-        {"E5", "s 命中"},          {"B6", "s 赠品"},          // the row without an ISBN stays, without results
-        {"C7", "s " + miss},       {"E7", "s 未命中"},
+    // Every cell: the order list's own, the titles on its header row, and the results of the
+    // three rows with an ISBN with the texts of the details (a price in yuan as a number).
+    std::map<std::string, std::string> expected = {
+        {"A1", "s 征订目录"}, {"A3", "s 序号"}, {"B3", "s 书名"},          {"C3", "s ISBN"}, {"D3", "s 定价"},
+        {"A4", "n 1"},        {"B4", "s 甲书"}, {"C4", "s " + hit},        {"D4", "n 20.5"}, // numbers stay numbers
+        {"A5", "n 2"},        {"B5", "s 乙书"}, {"C5", "s " + number_hit}, // a number ISBN comes back as text
+        {"D5", "n 30"},       {"A6", "n 3"},    {"B6", "s 赠品"},          {"D6", "n 0"}, // no ISBN: no results
+        {"A7", "n 4"},        {"B7", "s 丙书"}, {"C7", "s " + miss},       {"D7", "n 12"},
     };
-    for (const auto &[cell, value] : expected_part) {
-        ASSERT_TRUE(cells.contains(cell)) << cell;
-        EXPECT_EQ(cells.at(cell), value) << cell;
+    const char *titles[] = {"结果", "商品名称", "出版社/日期", "定价", "失败原因", "ISBN校验", "查询来源", "记录说明"};
+    // details: number, ISBN, verdict, lx, failure, note, title, publisher/date, price, source, records
+    const int fields[] = {2, 6, 7, 8, 4, 5, -1, 10};
+    const std::pair<int, std::string> result_rows[] = {{0, "4"}, {1, "5"}, {2, "7"}};
+    for (int c = 0; c < 8; ++c) {
+        const std::string column(1, static_cast<char>('E' + c));
+        expected[column + "3"] = std::string("s ") + titles[c];
+        for (const auto &[row, sheet_row] : result_rows) {
+            std::string text = fields[c] < 0 ? (rows[row][3] == "1" ? "采访库" : "") : rows[row][fields[c]];
+            if (text.empty())
+                continue;
+            if (c == 3 && text.starts_with("CNY")) {
+                const double amount = std::stod(text.substr(3));
+                const auto whole = static_cast<long long>(amount);
+                text = "n " + (amount == static_cast<double>(whole) ? std::to_string(whole) : text.substr(3));
+            } else {
+                text = "s " + text;
+            }
+            expected[column + sheet_row] = text;
+        }
     }
-    EXPECT_FALSE(cells.contains("E6"));
-    EXPECT_TRUE(cells.at("H4").starts_with("n ") || rows[0][8].empty()) << cells.at("H4");
+    EXPECT_EQ(cells_of(test::openpyxl_cells(folder_ / "back.xlsx")), expected);
+    EXPECT_EQ(expected.at("E4"), "s 命中");
+    EXPECT_EQ(expected.at("E7"), "s 未命中");
 
     // The CSV holds the run's rows with the same texts.
     const std::string csv = read("rows.csv");
