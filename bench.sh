@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them. Groups: text net worklist marc query store gui skin
-# targets soak; none = all but soak, the fault soak, which takes minutes (a couple on an idle
+# targets sheets soak; none = all but soak, the fault soak, which takes minutes (a couple on an idle
 # machine, up to about ten on a busy one) and runs only when named: ./bench.sh soak.
 # Each program prints lines "FIGURE <name> <value> goal <op> <goal>".
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$root"
 ./scripts/setup
 ./scripts/build build-release Release -DLORVANE_BUILD_TESTS=OFF >/dev/null
 groups=("$@")
-[[ ${#groups[@]} -gt 0 ]] || groups=(text net worklist marc query store gui skin targets)
+[[ ${#groups[@]} -gt 0 ]] || groups=(text net worklist marc query store gui skin targets sheets)
 status=0
 for group in "${groups[@]}"; do
   dir=build-release/bench/$group

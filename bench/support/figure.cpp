@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <unistd.h>
 
 namespace lorvane::bench {
@@ -41,6 +42,22 @@ long long resident_bytes()
     if (!(statm >> pages_total >> pages_resident))
         return 0;
     return pages_resident * sysconf(_SC_PAGESIZE);
+}
+
+long long peak_resident_bytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+void reset_peak_resident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 } // namespace lorvane::bench

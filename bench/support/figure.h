@@ -19,4 +19,9 @@ void print_figure(std::string_view name, double value, std::string_view op, doub
 // Resident set size of this process in bytes (from /proc/self/statm), 0 when unknown.
 long long resident_bytes();
 
+// The peak resident set size since the start or the last reset_peak_resident (VmHWM of
+// /proc/self/status), 0 when unknown; the reset starts a new peak from the present size.
+long long peak_resident_bytes();
+void reset_peak_resident();
+
 } // namespace lorvane::bench

@@ -157,6 +157,20 @@ std::string check_together(LookupOptions &o, bool catalogue_given, const std::ve
     return {};
 }
 
+// --sheet and --column need a spreadsheet as input (--sheet a workbook). Empty when they have
+// one, else the error.
+std::string check_sheet_options(const LookupOptions &o)
+{
+    const std::string extension = o.isbn_file.extension().string();
+    const bool workbook = equals_ignoring_case(extension, ".xlsx");
+    const bool table = workbook || equals_ignoring_case(extension, ".csv") || equals_ignoring_case(extension, ".tsv");
+    if (o.sheet && !workbook)
+        return "--sheet applies to an .xlsx input file only";
+    if (o.column && !table)
+        return "--column applies to .xlsx, .csv and .tsv input files only";
+    return {};
+}
+
 } // namespace
 
 CommandLine parse_command_line(const std::vector<std::string> &arguments, const std::string &default_service)
@@ -267,8 +281,15 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
                 return line;
             }
             o.retries = *count;
+        } else if (name == "--sheet" || name == "--column") {
+            if (value->empty()) {
+                line.error = name + " needs a value";
+                return line;
+            }
+            (name == "--sheet" ? o.sheet : o.column) = *value;
         } else if (name == "--marc" || name == "--isbn" || name == "--misses" || name == "--report" ||
-                   name == "--store" || name == "--marcxml" || name == "--mrk" || name == "--details") {
+                   name == "--store" || name == "--marcxml" || name == "--mrk" || name == "--details" ||
+                   name == "--xlsx" || name == "--csv") {
             if (value->empty()) {
                 line.error = name + " needs a file name";
                 return line;
@@ -280,6 +301,8 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
                            : name == "--marcxml" ? o.marcxml_file
                            : name == "--mrk"     ? o.mrk_file
                            : name == "--details" ? o.details_file
+                           : name == "--xlsx"    ? o.xlsx_file
+                           : name == "--csv"     ? o.csv_file
                                                  : o.store_file;
             target = std::filesystem::path(*value);
         } else {
@@ -292,6 +315,8 @@ CommandLine parse_command_line(const std::vector<std::string> &arguments, const 
         return line;
     }
     line.error = check_together(o, catalogue_given, target_options);
+    if (line.error.empty())
+        line.error = check_sheet_options(o);
     return line;
 }
 
@@ -301,7 +326,9 @@ std::string usage_text(const std::string &default_service)
            "\n"
            "Looks every line of ISBNS.txt (GBK text, one ISBN per CR LF line) up in a catalogue of the\n"
            "MARC service or in a library catalogue over Z39.50 or SRU (a target), waits for every lookup,\n"
-           "then writes the files asked for.\n"
+           "then writes the files asked for. ISBNS may also be an order list as .xlsx, .csv or .tsv: each\n"
+           "data row with a cell in its ISBN column is one row (the column titled ISBN, 书号, 国际标准书号 or\n"
+           "ISBN号, else the one holding most valid ISBNs).\n"
            "\n"
            "Options:\n"
            "  --service URL        the catalogue service (default " +
@@ -328,6 +355,14 @@ std::string usage_text(const std::string &default_service)
            "                       failure reason, ISBN note, title, publisher/date, price, the target\n"
            "                       that answered, the records note (共N条，取第K条) of a hit that was one of\n"
            "                       several records (tab-separated, UTF-8)\n"
+           "  --xlsx FILE          the rows as a workbook: number, ISBN, verdict, title, publisher/date,\n"
+           "                       price (a number where it reads as yuan), failure reason, ISBN note,\n"
+           "                       source, records note; with an .xlsx input, every row of its sheet\n"
+           "                       with its own cells first and these columns after them\n"
+           "  --csv FILE           the same rows as CSV (UTF-8 with a byte-order mark, as Excel opens it)\n"
+           "  --sheet NAME         the sheet of an .xlsx input to read (default: the first)\n"
+           "  --column C           the ISBN column of a spreadsheet input: its number from 1, its letters\n"
+           "                       (C) or its title; the rows up to a title's row are not read\n"
            "  --retries N          try each failed lookup again up to N times (0 to " +
            std::to_string(kMaxRetries) +
            ", default 0), after the\n"

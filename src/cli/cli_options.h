@@ -43,6 +43,10 @@ struct LookupOptions {
     std::optional<std::filesystem::path> marcxml_file; // records of the hit rows as MARCXML
     std::optional<std::filesystem::path> mrk_file;     // records of the hit rows in mnemonic form
     std::optional<std::filesystem::path> details_file; // one UTF-8 tab-separated line per row
+    std::optional<std::filesystem::path> xlsx_file;    // the rows as a workbook (.xlsx)
+    std::optional<std::filesystem::path> csv_file;     // the rows as CSV (UTF-8 with BOM)
+    std::optional<std::string> sheet;                  // --sheet: the workbook's sheet to read
+    std::optional<std::string> column;                 // --column: the ISBN column (N, letters or title)
     int retries = 0;                                   // further tries of each failed lookup
     std::optional<targets::Target> target;             // --target: every row in this target
     std::vector<ChainSource> chain;                    // --chain: the chained run over these

@@ -11,6 +11,7 @@
 #include "cli/lookup_summary.h"
 #include "cli/run_observer.h"
 #include "cli/run_plan.h"
+#include "cli/sheet_files.h"
 #include "cli/shown_path.h"
 #include "cli/target_password.h"
 
@@ -32,6 +33,10 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
                           "not available\n");
         return exit_status::kUsage;
     }
+    if (asks_for_sheets(options) && !sheets_available()) {
+        std::fprintf(err, "lorvane-cli: %s\n", kNoSheetsText);
+        return exit_status::kUsage;
+    }
     std::string password;
     if (options.target_options.password_file) {
         std::optional<std::string> read = read_target_password(*options.target_options.password_file);
@@ -46,7 +51,8 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
 
     ResultList list;
     std::unique_ptr<KeptRun> kept;
-    if (!import_input(options, plan, list, kept, err))
+    SheetInputPtr sheet;
+    if (!import_input(options, plan, list, kept, sheet, err))
         return exit_status::kUsage;
 
     const auto start = std::chrono::steady_clock::now();
@@ -55,7 +61,7 @@ int run_lookup(const LookupOptions &options, std::FILE *err, bool live)
     observer.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const bool written = write_outputs(list, options, observer, err);
+    const bool written = write_outputs(list, options, observer, sheet.get(), err);
     if (kept)
         kept->finish();
 

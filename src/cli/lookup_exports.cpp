@@ -43,7 +43,8 @@ struct Output {
 
 } // namespace
 
-bool write_outputs(ResultList &list, const LookupOptions &options, const RunObserver &observer, std::FILE *err)
+bool write_outputs(ResultList &list, const LookupOptions &options, const RunObserver &observer, const SheetInput *sheet,
+                   std::FILE *err)
 {
     const auto hit_cells = [&list](int column) {
         return [&list, column](const Path &path) {
@@ -64,7 +65,11 @@ bool write_outputs(ResultList &list, const LookupOptions &options, const RunObse
         return [&list, &observer, text](const Path &path) { return replace_file_contents(path, text(list, observer)); };
     };
     // In this order: the rows the last checking file leaves checked are the ones the kept list keeps.
-    const std::array<Output, 7> outputs = {{
+    const auto xlsx = [&list, &observer, sheet, err](const Path &path) {
+        return write_xlsx_output(list, observer, sheet, path, err);
+    };
+    const auto csv = [&list, &observer, err](const Path &path) { return write_csv_output(list, observer, path, err); };
+    const std::array<Output, 9> outputs = {{
         {options.marc_file, hit_cells(column::kMarc)},
         {options.isbn_out, hit_cells(column::kIsbn)},
         {options.misses_file, miss_cells(column::kIsbn)},
@@ -72,6 +77,8 @@ bool write_outputs(ResultList &list, const LookupOptions &options, const RunObse
         {options.marcxml_file, hit_records(&marc::marcxml_collection)},
         {options.mrk_file, hit_records(&marc::mnemonic_file)},
         {options.details_file, row_text(&details_text)},
+        {options.xlsx_file, xlsx},
+        {options.csv_file, csv},
     }};
     bool written = true;
     for (const Output &output : outputs) {

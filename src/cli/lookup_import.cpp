@@ -10,9 +10,18 @@
 namespace lorvane::cli {
 
 bool import_input(const LookupOptions &options, const RunPlan &plan, ResultList &list, std::unique_ptr<KeptRun> &kept,
-                  std::FILE *err)
+                  SheetInputPtr &sheet, std::FILE *err)
 {
-    std::optional<Bytes> bytes = read_whole_file(options.isbn_file);
+    std::optional<Bytes> bytes;
+    if (is_sheet_input(options.isbn_file)) {
+        Text lines;
+        sheet = read_sheet_input(options, lines, err);
+        if (!sheet)
+            return false;
+        bytes = std::move(lines);
+    } else {
+        bytes = read_whole_file(options.isbn_file);
+    }
     if (!bytes) {
         std::fprintf(err, "lorvane-cli: cannot read %s\n", shown(options.isbn_file).c_str());
         return false;
@@ -28,10 +37,16 @@ bool import_input(const LookupOptions &options, const RunPlan &plan, ResultList 
     if (imported.rows == 0)
         imported = import_isbn_bytes(list, std::move(bytes));
     if (imported.rows == 0) {
-        std::fprintf(err, "lorvane-cli: %s: %s (the file is empty or begins with a zero byte)\n",
-                     shown(options.isbn_file).c_str(), gbk_to_utf8(imported.message.text).c_str());
+        if (sheet)
+            std::fprintf(err, "lorvane-cli: %s: no data row has a cell in the ISBN column\n",
+                         shown(options.isbn_file).c_str());
+        else
+            std::fprintf(err, "lorvane-cli: %s: %s (the file is empty or begins with a zero byte)\n",
+                         shown(options.isbn_file).c_str(), gbk_to_utf8(imported.message.text).c_str());
         return false;
     }
+    if (sheet)
+        link_sheet_rows(*sheet, list);
     return true;
 }
 

@@ -5,9 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "marc/iso2709_reader.h"
-#include "marc/summary.h"
-#include "text/encoding.h"
+#include "cli/row_fields.h"
 
 namespace lorvane::cli {
 namespace {
@@ -55,28 +53,15 @@ Text report_text(const ResultList &list, const RunObserver &observer)
 
 Text details_text(const ResultList &list, const RunObserver &observer)
 {
-    const RunPlan &plan = observer.plan();
     // The columns a target run adds stand last, so every other column keeps its place.
     Text text = "number\tISBN\tverdict\tlx\tfailure\tISBN note\ttitle\tpublisher/date\tprice\tsource\trecords\r\n";
-    marc::ParsedRecord parsed;
-    for_each_row(list, observer, [&](RowId id, const ResultRow &row, std::size_t number) {
-        const std::string lx = plan.report_lx(number);
-        const auto cell = [&row](int column) {
-            return details_field(gbk_to_utf8(row.cells[static_cast<std::size_t>(column)]));
-        };
-        // The bibliographic texts from the record itself: the list's GBK cells lack what GBK cannot
-        // write.
-        std::array<std::string, 3> facts = {cell(column::kTitle), cell(column::kPublication), cell(column::kPrice)};
-        if (const Text &record = row.cells[column::kMarc]; !record.empty()) {
-            marc::parse_record(record, parsed);
-            marc::Summary summary = marc::summarize(parsed.record, marc::Charset::Utf8);
-            facts = {details_field(std::move(summary.title)), details_field(std::move(summary.publication)),
-                     details_field(std::move(summary.price))};
+    for_each_row_fields(list, observer, [&text](const RowFields &row) {
+        for (const std::string *field : {&row.number, &row.isbn, &row.verdict, &row.lx, &row.failure, &row.isbn_note,
+                                         &row.title, &row.publication, &row.price, &row.target}) {
+            text += details_field(*field);
+            text += '\t';
         }
-        text += cell(column::kNumber) + '\t' + cell(column::kIsbn) + '\t' + cell(column::kResult) + '\t' + lx + '\t' +
-                cell(column::kFailure) + '\t' + cell(column::kIsbnNote) + '\t' + facts[0] + '\t' + facts[1] + '\t' +
-                facts[2] + '\t' + details_field(plan.details_source(number)) + '\t' +
-                gbk_to_utf8(observer.records_note(id)) + "\r\n";
+        text += row.records + "\r\n";
     });
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and durable replacement of a file's content.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,12 @@ enum class FileAccess {
 bool replace_file(const std::filesystem::path &path, std::span<const std::string_view> pieces,
                   std::string_view after_each, FileAccess access);
 bool replace_file(const std::filesystem::path &path, std::string_view bytes, FileAccess access);
+
+// The same replacement for a library that writes a file by name itself: `write` is given the
+// temporary file (made empty, beside the target) and writes its whole content there, returning
+// success; the file then takes the target's name as above.
+using WriteByName = std::function<bool(const std::filesystem::path &temporary)>;
+bool replace_file_by_name(const std::filesystem::path &path, const WriteByName &write, FileAccess access);
 
 // Writes `bytes` as the whole content of `path` in place (created or truncated, no temporary
 // file, no rename) and flushes it to the disk: the bare durable write replace_file is measured

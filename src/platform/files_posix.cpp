@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,8 +95,13 @@ std::optional<std::string> read_whole_file(const std::filesystem::path &path)
     return bytes;
 }
 
-bool replace_file(const std::filesystem::path &chosen, std::span<const std::string_view> pieces,
-                  std::string_view after_each, FileAccess access)
+namespace {
+
+// The steps of a replacement around the writing of its content: a temporary file beside the
+// target (made exclusively), then its mode, the flush, the rename and the folder's flush.
+// `write` fills the open temporary file.
+bool replace_through_temporary(const std::filesystem::path &chosen, FileAccess access,
+                               const std::function<bool(int fd, const std::filesystem::path &temporary)> &write)
 {
     if (chosen.empty() || !chosen.has_filename())
         return false;
@@ -121,8 +127,7 @@ bool replace_file(const std::filesystem::path &chosen, std::span<const std::stri
         return false;
     Descriptor file(fd);
 
-    bool ok = detail::write_pieces([&file](std::string_view bytes) { return write_bytes(file.get(), bytes); }, pieces,
-                                   after_each);
+    bool ok = write(file.get(), temporary);
     struct stat existing {};
     if (access == FileAccess::OwnerOnly)
         ok = ok && ::fchmod(file.get(), 0600) == 0;
@@ -140,6 +145,25 @@ bool replace_file(const std::filesystem::path &chosen, std::span<const std::stri
     }
     detail::remove_stale_temporaries(folder, path);
     return flush_folder(folder);
+}
+
+} // namespace
+
+bool replace_file(const std::filesystem::path &chosen, std::span<const std::string_view> pieces,
+                  std::string_view after_each, FileAccess access)
+{
+    return replace_through_temporary(chosen, access, [&](int fd, const std::filesystem::path &) {
+        return detail::write_pieces([fd](std::string_view bytes) { return write_bytes(fd, bytes); }, pieces,
+                                    after_each);
+    });
+}
+
+bool replace_file_by_name(const std::filesystem::path &chosen, const WriteByName &write, FileAccess access)
+{
+    // The descriptor stays open meanwhile: the writer opens the same file by its name, and the
+    // flush through this descriptor then covers what it wrote.
+    return replace_through_temporary(
+        chosen, access, [&write](int, const std::filesystem::path &temporary) { return write(temporary); });
 }
 
 bool write_file_synced(const std::filesystem::path &path, std::string_view bytes)

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <atomic>
+#include <functional>
 #include <windows.h>
 
 #include "platform/file_names.h"
@@ -93,8 +94,13 @@ std::optional<std::string> read_whole_file(const std::filesystem::path &path)
     return bytes;
 }
 
-bool replace_file(const std::filesystem::path &chosen, std::span<const std::string_view> pieces,
-                  std::string_view after_each, FileAccess /*access: the profile folder's ACL keeps it private*/)
+namespace {
+
+// The steps of a replacement around the writing of its content: a temporary file beside the
+// target (made exclusively), then the flush and the rename. `write` fills the open temporary
+// file; `reopen_to_flush` is set when it was written by name through another handle.
+bool replace_through_temporary(const std::filesystem::path &chosen, bool reopen_to_flush,
+                               const std::function<bool(HANDLE file, const std::filesystem::path &temporary)> &write)
 {
     if (chosen.empty() || !chosen.has_filename())
         return false;
@@ -118,11 +124,19 @@ bool replace_file(const std::filesystem::path &chosen, std::span<const std::stri
     if (created == INVALID_HANDLE_VALUE)
         return false;
     Handle file(created);
-
-    bool ok = detail::write_pieces([&file](std::string_view bytes) { return write_bytes(file.get(), bytes); }, pieces,
-                                   after_each);
-    ok = ok && FlushFileBuffers(file.get());
-    ok = file.close() && ok;
+    bool ok = true;
+    if (reopen_to_flush) {
+        // Windows lets no other handle write the file while this one holds it unshared.
+        ok = file.close();
+        ok = ok && write(INVALID_HANDLE_VALUE, temporary);
+        Handle again(
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = ok && again.valid() && FlushFileBuffers(again.get());
+        ok = again.close() && ok;
+    } else {
+        ok = write(file.get(), temporary) && FlushFileBuffers(file.get());
+        ok = file.close() && ok;
+    }
     ok = ok && put_in_place(temporary, path);
     if (!ok) {
         DeleteFileW(temporary.c_str());
@@ -130,6 +144,23 @@ bool replace_file(const std::filesystem::path &chosen, std::span<const std::stri
     }
     detail::remove_stale_temporaries(folder, path);
     return true;
+}
+
+} // namespace
+
+bool replace_file(const std::filesystem::path &chosen, std::span<const std::string_view> pieces,
+                  std::string_view after_each, FileAccess /*access: the profile folder's ACL keeps it private*/)
+{
+    return replace_through_temporary(chosen, false, [&](HANDLE file, const std::filesystem::path &) {
+        return detail::write_pieces([file](std::string_view bytes) { return write_bytes(file, bytes); }, pieces,
+                                    after_each);
+    });
+}
+
+bool replace_file_by_name(const std::filesystem::path &chosen, const WriteByName &write, FileAccess /*access*/)
+{
+    return replace_through_temporary(
+        chosen, true, [&write](HANDLE, const std::filesystem::path &temporary) { return write(temporary); });
 }
 
 bool write_file_synced(const std::filesystem::path &path, std::string_view bytes)

@@ -64,6 +64,26 @@ TEST(CliOptions, ReadsTheCataloguersFilesAndTheRetries)
     EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--details="}, kDefault).error, "--details needs a file name");
 }
 
+TEST(CliOptions, ReadsTheSpreadsheetOptionsOnlyForSpreadsheets)
+{
+    const CommandLine line = parse_command_line(
+        {"lookup", "orders.XLSX", "--sheet", "订单", "--column=ISBN", "--xlsx", "back.xlsx", "--csv=rows.csv"},
+        kDefault);
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(line.lookup.sheet, "订单");
+    EXPECT_EQ(line.lookup.column, "ISBN");
+    EXPECT_EQ(line.lookup.xlsx_file, "back.xlsx");
+    EXPECT_EQ(line.lookup.csv_file, "rows.csv");
+    EXPECT_EQ(parse_command_line({"lookup", "list.tsv", "--column", "3"}, kDefault).error, "");
+    EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--xlsx", "out.xlsx"}, kDefault).error, "");
+    EXPECT_EQ(parse_command_line({"lookup", "list.csv", "--sheet", "a"}, kDefault).error,
+              "--sheet applies to an .xlsx input file only");
+    EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--column", "1"}, kDefault).error,
+              "--column applies to .xlsx, .csv and .tsv input files only");
+    EXPECT_EQ(parse_command_line({"lookup", "a.xlsx", "--column="}, kDefault).error, "--column needs a value");
+    EXPECT_EQ(parse_command_line({"lookup", "in.txt", "--csv="}, kDefault).error, "--csv needs a file name");
+}
+
 TEST(CliOptions, ReadsATargetAndTheOptionsOfItsLookups)
 {
     const CommandLine line =

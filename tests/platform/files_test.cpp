@@ -188,6 +188,40 @@ TEST(ReplaceFileLink, ADanglingLinkGetsItsFileMade)
     EXPECT_EQ(test::read_file_bytes(root / "missing.txt"), "made");
 }
 
+// A library that writes a file by its name (libxlsxwriter) gets the temporary beside the target;
+// the result takes the target's name through a link, keeps the old mode, and a failed write
+// leaves the old file and no temporary.
+TEST(ReplaceFileByName, TheWriterFillsTheTemporaryThatThenTakesTheName)
+{
+    test::TemporaryFolder root;
+    fs::create_directory(root / "real");
+    write_text(root / "real" / "out.xlsx", "old");
+    fs::permissions(root / "real" / "out.xlsx", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool linked = make_symlink(fs::path("real") / "out.xlsx", root / "link.xlsx");
+    const fs::path target = linked ? root / "link.xlsx" : root / "real" / "out.xlsx";
+
+    fs::path given;
+    const WriteByName failing = [&given](const fs::path &temporary) {
+        given = temporary;
+        write_text(temporary, "half");
+        return false;
+    };
+    EXPECT_FALSE(replace_file_by_name(target, failing, FileAccess::KeepExisting));
+    EXPECT_EQ(given.parent_path(), root / "real");
+    EXPECT_EQ(test::read_file_bytes(root / "real" / "out.xlsx"), "old");
+    EXPECT_EQ(names_in(root / "real"), std::vector<std::string>{"out.xlsx"});
+
+    const WriteByName writing = [](const fs::path &temporary) {
+        write_text(temporary, "new");
+        return true;
+    };
+    ASSERT_TRUE(replace_file_by_name(target, writing, FileAccess::KeepExisting));
+    EXPECT_EQ(test::read_file_bytes(root / "real" / "out.xlsx"), "new");
+    EXPECT_EQ(names_in(root / "real"), std::vector<std::string>{"out.xlsx"});
+    EXPECT_EQ(fs::is_symlink(root / "link.xlsx"), linked);
+    expect_mode(root / "real" / "out.xlsx", 0640);
+}
+
 TEST(ReplaceFileFailures, AReadOnlyFolderKeepsTheOldFileAndGetsNoTemporary)
 {
 #ifdef _WIN32

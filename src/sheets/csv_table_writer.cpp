@@ -1,0 +1,31 @@
+#include "platform/files.h"
+#include "sheets/table_output.h"
+
+namespace lorvane::sheets {
+
+bool write_csv_table(const std::filesystem::path &path, const TableLayout &, const TableRows &rows,
+                     std::optional<ReadFailure> &failure)
+{
+    // UTF-8 with a byte-order mark: without it Excel reads the file in the system's code page.
+    std::string text = "\xEF\xBB\xBF";
+    std::uint32_t written_rows = 0;
+    failure = rows([&](const SheetRow &row) {
+        // Rows and columns the table skips stay empty, so each cell keeps its place.
+        for (; written_rows + 1 < row.number; ++written_rows)
+            text += "\r\n";
+        std::uint32_t column = 0;
+        for (const Cell &cell : row.cells) {
+            for (; column < cell.column; ++column)
+                text += ',';
+            append_csv_field(text, cell_for_spreadsheet(cell.text));
+        }
+        text += "\r\n";
+        ++written_rows;
+        return true;
+    });
+    if (failure)
+        return false;
+    return platform::replace_file(path, text, platform::FileAccess::KeepExisting);
+}
+
+} // namespace lorvane::sheets
