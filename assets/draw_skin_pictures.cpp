@@ -6,6 +6,9 @@
 //                    a soft shadow on a transparent ground
 //   check_off.png, check_on.png (13x13): the check box unchecked and checked
 //   arrow_down.png, arrow_up.png (7x4), arrow_left.png, arrow_right.png (4x7): black arrows
+//   NAME@2x.png      each of the PNG pictures drawn again at twice the size (the same shapes at
+//                    twice the resolution), for screens with a device pixel ratio above 1; the
+//                    background has pixels enough for both themed windows at 2x
 // Shapes only (no text, no font). The random numbers are seeded: every build draws the same.
 //   lorvane_draw_skin_pictures OUTPUT_FOLDER
 #include <QGuiApplication>
@@ -105,12 +108,20 @@ QImage draw_background()
     return image;
 }
 
-// A glyph: light grey shape with a soft dark shadow one pixel down and right.
-QImage draw_glyph(int w, int h, const std::function<void(QPainter &)> &shape)
+// A picture of w x h at `scale` pixels per unit, transparent, for shapes drawn in units.
+QImage blank(int w, int h, int scale)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
+    QImage image(w * scale, h * scale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    return image;
+}
+
+// A glyph: light grey shape with a soft dark shadow one pixel down and right.
+QImage draw_glyph(int w, int h, int scale, const std::function<void(QPainter &)> &shape)
+{
+    QImage image = blank(w, h, scale);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const auto &[dx, dy, colour] :
          {std::tuple{1.0, 1.0, QColor(0, 0, 0, 90)}, std::tuple{0.0, 0.0, QColor(0xEE, 0xEE, 0xEE)}}) {
@@ -124,11 +135,11 @@ QImage draw_glyph(int w, int h, const std::function<void(QPainter &)> &shape)
     return image;
 }
 
-QImage draw_check(bool checked)
+QImage draw_check(bool checked, int scale)
 {
-    QImage image(13, 13, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = blank(13, 13, scale);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient face(0, 0, 0, 13);
     face.setColorAt(0, QColor(0xFA, 0xFA, 0xFA));
@@ -148,11 +159,11 @@ QImage draw_check(bool checked)
     return image;
 }
 
-QImage draw_arrow(int w, int h, QPointF a, QPointF b, QPointF c)
+QImage draw_arrow(int w, int h, int scale, QPointF a, QPointF b, QPointF c)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = blank(w, h, scale);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
@@ -160,9 +171,9 @@ QImage draw_arrow(int w, int h, QPointF a, QPointF b, QPointF c)
     return image;
 }
 
-bool save(const QImage &image, const QString &folder, const char *name, const char *format, int quality = -1)
+bool save(const QImage &image, const QString &folder, const QString &name, const char *format, int quality = -1)
 {
-    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    const QString path = folder + QLatin1Char('/') + name;
     if (!image.save(path, format, quality)) {
         std::fprintf(stderr, "lorvane_draw_skin_pictures: cannot write %s\n", path.toLocal8Bit().constData());
         return false;
@@ -181,33 +192,38 @@ int main(int argc, char **argv)
     // The JPEG writer is a plugin, found through the application.
     QGuiApplication application(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    bool ok = save(draw_background(), folder, "background.jpg", "JPEG", 85);
-    ok = save(draw_glyph(26, 18, [](QPainter &p) { p.drawLine(QPointF(9, 12), QPointF(17, 12)); }), folder,
-              "minimise.png", "PNG") &&
-         ok;
-    ok = save(draw_glyph(26, 18, [](QPainter &p) { p.drawRect(QRectF(8.5, 4.5, 9, 8)); }), folder, "maximise.png",
-              "PNG") &&
-         ok;
-    ok = save(draw_glyph(
-                  26, 18,
-                  [](QPainter &p) {
-                      p.drawRect(QRectF(8.5, 7.5, 7, 6));
-                      p.drawPolyline(QPolygonF{{11.5, 7.5}, {11.5, 4.5}, {18.5, 4.5}, {18.5, 10.5}, {15.5, 10.5}});
-                  }),
-              folder, "restore.png", "PNG") &&
-         ok;
-    ok = save(draw_glyph(38, 18,
-                         [](QPainter &p) {
-                             p.drawLine(QPointF(15, 5), QPointF(23, 13));
-                             p.drawLine(QPointF(23, 5), QPointF(15, 13));
-                         }),
-              folder, "close.png", "PNG") &&
-         ok;
-    ok = save(draw_check(false), folder, "check_off.png", "PNG") && ok;
-    ok = save(draw_check(true), folder, "check_on.png", "PNG") && ok;
-    ok = save(draw_arrow(7, 4, {0, 0}, {7, 0}, {3.5, 4}), folder, "arrow_down.png", "PNG") && ok;
-    ok = save(draw_arrow(7, 4, {0, 4}, {7, 4}, {3.5, 0}), folder, "arrow_up.png", "PNG") && ok;
-    ok = save(draw_arrow(4, 7, {4, 0}, {4, 7}, {0, 3.5}), folder, "arrow_left.png", "PNG") && ok;
-    ok = save(draw_arrow(4, 7, {0, 0}, {0, 7}, {4, 3.5}), folder, "arrow_right.png", "PNG") && ok;
+    bool ok = save(draw_background(), folder, QStringLiteral("background.jpg"), "JPEG", 85);
+    // Each PNG picture as drawn and at twice the size ("NAME@2x.png").
+    const auto save_both = [&](const char *name, const std::function<QImage(int)> &draw) {
+        for (const int scale : {1, 2}) {
+            const QString file =
+                QLatin1String(name) + (scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png"));
+            ok = save(draw(scale), folder, file, "PNG") && ok;
+        }
+    };
+    save_both("minimise", [](int scale) {
+        return draw_glyph(26, 18, scale, [](QPainter &p) { p.drawLine(QPointF(9, 12), QPointF(17, 12)); });
+    });
+    save_both("maximise", [](int scale) {
+        return draw_glyph(26, 18, scale, [](QPainter &p) { p.drawRect(QRectF(8.5, 4.5, 9, 8)); });
+    });
+    save_both("restore", [](int scale) {
+        return draw_glyph(26, 18, scale, [](QPainter &p) {
+            p.drawRect(QRectF(8.5, 7.5, 7, 6));
+            p.drawPolyline(QPolygonF{{11.5, 7.5}, {11.5, 4.5}, {18.5, 4.5}, {18.5, 10.5}, {15.5, 10.5}});
+        });
+    });
+    save_both("close", [](int scale) {
+        return draw_glyph(38, 18, scale, [](QPainter &p) {
+            p.drawLine(QPointF(15, 5), QPointF(23, 13));
+            p.drawLine(QPointF(23, 5), QPointF(15, 13));
+        });
+    });
+    save_both("check_off", [](int scale) { return draw_check(false, scale); });
+    save_both("check_on", [](int scale) { return draw_check(true, scale); });
+    save_both("arrow_down", [](int scale) { return draw_arrow(7, 4, scale, {0, 0}, {7, 0}, {3.5, 4}); });
+    save_both("arrow_up", [](int scale) { return draw_arrow(7, 4, scale, {0, 4}, {7, 4}, {3.5, 0}); });
+    save_both("arrow_left", [](int scale) { return draw_arrow(4, 7, scale, {4, 0}, {4, 7}, {0, 3.5}); });
+    save_both("arrow_right", [](int scale) { return draw_arrow(4, 7, scale, {0, 0}, {0, 7}, {4, 3.5}); });
     return ok ? 0 : 1;
 }

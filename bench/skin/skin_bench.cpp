@@ -1,9 +1,12 @@
-// The skin's figures, on the offscreen platform:
+// The skin's figures, on the offscreen platform, at a device pixel ratio of 1 (bench_skin) and
+// of 2 (bench_skin_2x, the same program built to set QT_SCALE_FACTOR=2; its figures end in
+// "_2x"):
 //   skin_compose_vs_stretch  one full composition of a login-sized themed window (330x186)
 //                            divided by one QPainter::drawImage stretching the 1024x710 picture
-//                            to 330x186 (the floor of the work); best of many of each. The
-//                            layers made once per size are in place, as for every composition
-//                            but the first at a size (that one is printed too)
+//                            to the window's device pixels (330x186, 660x372 at 2x: the floor
+//                            of the work); best of many of each. The layers made once per size
+//                            are in place, as for every composition but the first at a size
+//                            (that one is printed too)
 //   skin_fade_frame_us       one fade tick's drawing: the close button restored from the caption
 //                            cache, drawn at a hover alpha and its rectangle repainted
 //   skin_idle_timer_ticks    fade-timer ticks delivered once the pointer has left and the
@@ -19,16 +22,24 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace lorvane;
+
+// The figures' names at a ratio other than 1 carry it ("skin_fade_frame_us_2x").
+std::string figure_name(const char *name, qreal ratio)
+{
+    return ratio == 1 ? std::string(name) : std::string(name) + "_" + QString::number(ratio).toStdString() + "x";
+}
 
 double median(std::vector<double> values)
 {
@@ -46,8 +57,15 @@ double best(std::vector<double> values)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef LORVANE_BENCH_SCALE
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        qputenv("QT_SCALE_FACTOR", LORVANE_BENCH_SCALE);
+    }
+#endif
     QApplication application(argc, argv);
     skin::SkinEngine engine;
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    std::printf("device pixel ratio %g\n", ratio);
 
     QWidget window;
     window.setFixedSize(330, 186);
@@ -63,21 +81,22 @@ int main(int argc, char **argv)
 
     // Composition against the bare stretch.
     const QImage decoded = QImage::fromData(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage target(330, 186, QImage::Format_ARGB32_Premultiplied);
+    const QSize device = QSize(330, 186) * ratio;
+    QImage target(device, QImage::Format_ARGB32_Premultiplied);
     constexpr int kRounds = 1000;
     std::vector<double> stretch;
     std::vector<double> compose;
     for (int round = 0; round < kRounds; ++round) {
         stretch.push_back(bench::seconds_of([&] {
             QPainter painter(&target);
-            painter.drawImage(QRect(0, 0, 330, 186), decoded);
+            painter.drawImage(QRect(QPoint(0, 0), device), decoded);
         }));
         record.dirty = true;
         compose.push_back(bench::seconds_of([&] { engine.compose_window(id); }));
     }
     std::printf("compose best %.1f us, median %.1f us; stretch best %.1f us, median %.1f us\n", best(compose) * 1e6,
                 median(compose) * 1e6, best(stretch) * 1e6, median(stretch) * 1e6);
-    bench::print_figure("skin_compose_vs_stretch", best(compose) / best(stretch), "<=", 3);
+    bench::print_figure(figure_name("skin_compose_vs_stretch", ratio), best(compose) / best(stretch), "<=", 3);
     // After a size change the layers a composition copies are made again: what that costs.
     std::vector<double> cold;
     for (int round = 0; round < 50; ++round) {
@@ -102,7 +121,7 @@ int main(int argc, char **argv)
         }));
     }
     std::printf("fade frame best %.1f us, median %.1f us\n", best(frames) * 1e6, median(frames) * 1e6);
-    bench::print_figure("skin_fade_frame_us", median(frames) * 1e6, "<=", 1000);
+    bench::print_figure(figure_name("skin_fade_frame_us", ratio), median(frames) * 1e6, "<=", 1000);
 
     // The timer once the pointer has gone.
     QEvent enter(QEvent::Enter);
@@ -120,6 +139,6 @@ int main(int argc, char **argv)
     QTest::qWait(2000);
     std::printf("fade-out ticks after the leave: %d; timer active: %s\n", after_fade - at_leave,
                 record.timer->isActive() ? "yes" : "no");
-    bench::print_figure("skin_idle_timer_ticks", record.timer_ticks - after_fade, "==", 0);
+    bench::print_figure(figure_name("skin_idle_timer_ticks", ratio), record.timer_ticks - after_fade, "==", 0);
     return 0;
 }

@@ -7,6 +7,8 @@
 // login button pressed). The service is the
 // catalogue service inside this process. scripts/screenshot runs it under Xvfb with the CJK
 // fonts.
+// On a screen whose device pixel ratio is not 1 (QT_SCALE_FACTOR=2) it renders the themed
+// windows only, at that ratio, named after it: login_2x.png, update_2x.png.
 #include "app/application.h"
 #include "app/login_window.h"
 #include "app/main_handlers.h"
@@ -67,7 +69,8 @@ bool save_window(QWidget &window, const QString &file)
     if (QScreen *screen = window.screen(); screen != nullptr && window.windowHandle() != nullptr) {
         picture = screen->grabWindow(window.winId());
     }
-    if (picture.isNull() || picture.size() != window.size()) {
+    // The screen's pixels: at a ratio of 2 twice the window's size each way.
+    if (picture.isNull() || picture.deviceIndependentSize().toSize() != window.size()) {
         picture = window.grab();
     }
     const bool saved = picture.save(file, "PNG");
@@ -191,6 +194,22 @@ bool shoot_skin_states(app::LoginWindow &login, const QDir &out)
     login.remember_box()->setChecked(false);
     QTest::mouseMove(&login, QPoint(40, 160));
     return ok;
+}
+
+// The login window as it first shows.
+bool shoot_login(const QString &file)
+{
+    service::ServiceOptions options;
+    options.fixed_captcha = "8086";
+    Session session(&options);
+    session.program->start();
+    if (!wait_until([&] {
+            return session.program->login_window() != nullptr && session.program->login_window()->isVisible();
+        })) {
+        std::printf("FAILED %s: no login window\n", qPrintable(file));
+        return false;
+    }
+    return save_window(*session.program->login_window(), file);
 }
 
 bool shoot_login_and_main(const QDir &out)
@@ -332,6 +351,12 @@ int main(int argc, char **argv)
     newer.version = "1.4";
     newer.download = "http://127.0.0.1:8080/down/lorvane-1.4.zip";
     newer.description = "修正了导出问题"_gbk;
+    if (const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio(); ratio != 1) {
+        const QString suffix = QStringLiteral("_%1x.png").arg(ratio);
+        ok &= shoot_update_window(&newer, out.filePath(QStringLiteral("update") + suffix));
+        ok &= shoot_login(out.filePath(QStringLiteral("login") + suffix));
+        return ok ? 0 : 1;
+    }
     ok &= shoot_update_window(&newer, out.filePath(QStringLiteral("update.png")));
     ok &= shoot_update_window(nullptr, out.filePath(QStringLiteral("update_offline.png")));
     ok &= shoot_login_and_main(out);

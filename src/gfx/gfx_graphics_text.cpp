@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lorvane::gfx {
 namespace {
@@ -94,6 +95,9 @@ LaidOut lay_out(const GfxGraphicsData &g, const QString &text, const GfxFontData
         }
         if (wrap) {
             line.setLineWidth(rect.width());
+        } else {
+            // Laid out now (not at endLayout), so that its height counts for the alignment.
+            line.setNumColumns(std::numeric_limits<int>::max());
         }
         const bool beyond = rect.height() > 0 && height + line.height() > rect.height() + 1e-6;
         if (beyond && (line_limit || height >= rect.height())) {
@@ -117,8 +121,9 @@ LaidOut lay_out(const GfxGraphicsData &g, const QString &text, const GfxFontData
         QTextLine line = out.layout->lineAt(i);
         const double w = line.naturalTextWidth();
         const double x = rect.width() > 0 ? rect.x() + (rect.width() - w) * h_factor : rect.x() - w * h_factor;
-        line.setPosition(QPointF(x, top + line.y()));
-        out.bounds = out.bounds.united(QRectF(x, top + line.y(), w, line.height()));
+        const QPointF at(x, top + line.y());
+        line.setPosition(at);
+        out.bounds = out.bounds.united(QRectF(at, QSizeF(w, line.height())));
         fitted = line.textStart() + line.textLength();
     }
     // Count characters of the original text (markers included) up to the last fitted one.

@@ -42,12 +42,12 @@ void apply_skin(QWidget &window, const QByteArray &picture, int veil_alpha)
             }
         }
     };
-    each("分组框", [&](QWidget &c) { engine->theme_container(c, veil_alpha); });
+    each("分组框", [&](QWidget &c) { engine->theme_container(c, true, std::nullopt, veil_alpha); });
     for (const char *kind : {"标签", "图片框", "画板"}) {
-        each(kind, [&](QWidget &c) { engine->theme_plain_control(c, veil_alpha); });
+        each(kind, [&](QWidget &c) { engine->theme_plain_control(c, std::nullopt, std::nullopt, veil_alpha); });
     }
-    each("选择夹", [&](QWidget &c) { engine->theme_container(c, veil_alpha); });
-    each("外形框", [&](QWidget &c) { engine->theme_plain_control(c, veil_alpha); });
+    each("选择夹", [&](QWidget &c) { engine->theme_container(c, true, std::nullopt, veil_alpha); });
+    each("外形框", [&](QWidget &c) { engine->theme_plain_control(c, std::nullopt, std::nullopt, veil_alpha); });
 }
 
 } // namespace lorvane::skin

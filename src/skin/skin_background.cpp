@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
-#include <QPainter>
 #include <QRandomGenerator>
 
 namespace lorvane::skin {
@@ -46,25 +45,28 @@ ColourRef average_colour(const QImage &picture)
 }
 
 // Re-renders a picture with its free edges faded into the background colour (placements 0
-// and 1, where the picture does not cover the whole client area).
+// and 1, where the picture does not cover the whole client area): a band along the bottom and
+// one along the free side, each a gradient from clear to the colour.
 QByteArray edge_faded(const QImage &picture, ColourRef background, bool right_aligned)
 {
     QImage faded = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&faded);
-    const QColor colour = QColor::fromRgb(to_argb(background, 255, false));
-    QColor clear = colour;
-    clear.setAlpha(0);
-    const int band = qMax(1, qMin(faded.width(), faded.height()) / 8);
-    QLinearGradient bottom(0, faded.height() - band, 0, faded.height());
-    bottom.setColorAt(0, clear);
-    bottom.setColorAt(1, colour);
-    painter.fillRect(QRect(0, faded.height() - band, faded.width(), band), bottom);
-    const int side_x = right_aligned ? 0 : faded.width() - band;
-    QLinearGradient side(right_aligned ? band : side_x, 0, right_aligned ? 0 : faded.width(), 0);
-    side.setColorAt(0, clear);
-    side.setColorAt(1, colour);
-    painter.fillRect(QRect(side_x, 0, band, faded.height()), side);
-    painter.end();
+    const gfx::Argb colour = to_argb(background, 255, false);
+    const gfx::Argb clear = to_argb(background, 0, true);
+    const auto width = static_cast<float>(faded.width());
+    const auto height = static_cast<float>(faded.height());
+    const auto band = static_cast<float>(qMax(1, qMin(faded.width(), faded.height()) / 8));
+    gfx::GfxGraphics graphics;
+    if (graphics.create(faded)) {
+        gfx::GfxLinearGradientBrush bottom;
+        bottom.create(gfx::GfxPointF{0, height - band}, gfx::GfxPointF{0, height}, clear, colour, gfx::WrapMode::Clamp);
+        graphics.fill_rectangle(bottom, 0.0F, height - band, width, band);
+        const float side_x = right_aligned ? 0.0F : width - band;
+        gfx::GfxLinearGradientBrush side;
+        side.create(gfx::GfxPointF{right_aligned ? band : side_x, 0}, gfx::GfxPointF{right_aligned ? 0.0F : width, 0},
+                    clear, colour, gfx::WrapMode::Clamp);
+        graphics.fill_rectangle(side, side_x, 0.0F, band, height);
+        graphics.delete_object();
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -2,10 +2,12 @@
 // the containers (group boxes, tab panels) and the picture behind a control.
 #include "skin/skin_engine.h"
 
+#include "skin/device_pixels.h"
+#include "skin/skin_colour_key.h"
+#include "skin/skin_engine_shared.h"
 #include "skin/skin_style.h"
 
 #include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -43,9 +45,6 @@ void SkinEngine::theme_control(QWidget &control)
         palette.setColor(QPalette::WindowText, Qt::black);
         palette.setColor(QPalette::ButtonText, Qt::black);
         control.setPalette(palette);
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(&control)) {
-            area->viewport()->setAutoFillBackground(false);
-        }
     }
     // Hover and focus looks change with the pointer and the focus; a double click on a push
     // button must not click twice.
@@ -100,12 +99,20 @@ void SkinEngine::install_controls(int id, QWidget &parent)
     }
 }
 
-void SkinEngine::theme_container(QWidget &control, int veil_alpha)
+void SkinEngine::theme_container(QWidget &control, bool frame, std::optional<ColourRef> fill, int veil_alpha,
+                                 int style_flag)
 {
     if (container(&control) != nullptr) {
         return;
     }
-    containers_.push_back({&control, qBound(0, veil_alpha, 255), qobject_cast<QGroupBox *>(&control) != nullptr});
+    SkinContainer record;
+    record.widget = &control;
+    record.veil_alpha = qBound(0, veil_alpha, 255);
+    record.group_box = qobject_cast<QGroupBox *>(&control) != nullptr;
+    record.frame = frame;
+    record.fill = fill;
+    record.style_flag = style_flag;
+    containers_.push_back(record);
     theme_control(control);
     const int id = windows_.id_of(control.window());
     if (auto *tabs = qobject_cast<QTabWidget *>(&control)) {
@@ -131,15 +138,34 @@ const SkinContainer *SkinEngine::container(const QWidget *widget) const
     return nullptr;
 }
 
-void SkinEngine::theme_plain_control(QWidget &control, int veil_alpha)
+const SkinPlainControl *SkinEngine::plain_control(const QWidget *widget) const
 {
-    // A label or picture box paints no background of its own, so the skin already shows
-    // through it; it only takes the skin's style (and its children are a container's).
-    theme_control(control);
-    if (!control.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
-        install_controls(windows_.id_of(control.window()), control);
+    for (const SkinPlainControl &record : plain_controls_) {
+        if (record.widget != nullptr && record.widget.data() == widget) {
+            return &record;
+        }
     }
-    Q_UNUSED(veil_alpha);
+    return nullptr;
+}
+
+void SkinEngine::theme_plain_control(QWidget &control, std::optional<ColourRef> key, std::optional<ColourRef> fill,
+                                     int veil_alpha)
+{
+    if (plain_control(&control) != nullptr) {
+        return;
+    }
+    plain_controls_.push_back({&control, key.value_or(default_window_colour())});
+    if (!control.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        theme_container(control, true, fill, veil_alpha); // themes it and its controls
+    } else {
+        theme_control(control);
+    }
+    // Its painting passes through the colour key (a control that has an effect of its own keeps
+    // it, unkeyed).
+    if (control.graphicsEffect() == nullptr) {
+        control.setGraphicsEffect(new ColourKeyEffect(*this, control));
+    }
+    control.update();
 }
 
 QImage SkinEngine::control_background(const QWidget &control, const QRect &rect) const
@@ -150,7 +176,7 @@ QImage SkinEngine::control_background(const QWidget &control, const QRect &rect)
         return {};
     }
     const QPoint origin = control.mapTo(top, rect.topLeft());
-    return record->back_buffer.copy(QRect(origin, rect.size()));
+    return logical_piece(record->back_buffer, record->ratio, QRect(origin, rect.size()));
 }
 
 } // namespace lorvane::skin

@@ -7,7 +7,6 @@
 #include "text/encoding.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QScreen>
 #include <QTimer>
@@ -22,46 +21,54 @@ SkinEngine *the_engine = nullptr;
 
 constexpr int kFadeIntervalMs = 20;
 
-QImage resource_image(const char *name)
+// A picture drawn at build time: "name.png", or at twice the size "name@2x.png" (scale 1).
+QString resource_name(const char *name, int scale)
 {
-    return QImage(QStringLiteral(":/lorvane/skin/") + QLatin1String(name));
+    return QStringLiteral(":/lorvane/skin/") + QLatin1String(name) +
+           (scale == 0 ? QStringLiteral(".png") : QStringLiteral("@2x.png"));
 }
 
-QByteArray resource_bytes(const char *name)
+// The picture with its ratio, so that Qt draws it at its logical size.
+QImage resource_image(const char *name, int scale)
 {
-    QFile file(QStringLiteral(":/lorvane/skin/") + QLatin1String(name));
+    QImage image(resource_name(name, scale));
+    image.setDevicePixelRatio(scale == 0 ? 1.0 : 2.0);
+    return image;
+}
+
+QByteArray resource_bytes(const char *name, int scale)
+{
+    QFile file(resource_name(name, scale));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
+
+int picture_scale(qreal ratio)
+{
+    return ratio > 1.0 ? 1 : 0;
+}
 
 SkinEngine::SkinEngine()
 {
     assert(the_engine == nullptr && "one skin engine per process");
     the_engine = this;
     settings_.background = default_window_colour();
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        icon.pixmap(QSize(17, 17))
-            .toImage()
-            .scaled(17, 17, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .save(&buffer, "PNG");
-        icon_loaded_ = icon_.load_bytes(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    icon_ = QApplication::windowIcon();
+    for (int scale = 0; scale < 2; ++scale) {
+        const char *buttons[4] = {"close", "maximise", "minimise", "restore"};
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray bytes = resource_bytes(buttons[i], scale);
+            button_pictures_[scale][i].load_bytes(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        }
+        check_pictures_[scale][0] = resource_image("check_off", scale);
+        check_pictures_[scale][1] = resource_image("check_on", scale);
+        const char *arrows[4] = {"arrow_down", "arrow_up", "arrow_left", "arrow_right"};
+        for (int i = 0; i < 4; ++i) {
+            arrows_[scale][i] = resource_image(arrows[i], scale);
+        }
     }
-    const char *names[4] = {"close.png", "maximise.png", "minimise.png", "restore.png"};
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray bytes = resource_bytes(names[i]);
-        button_pictures_[i].load_bytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    }
-    check_off_ = resource_image("check_off.png");
-    check_on_ = resource_image("check_on.png");
-    arrows_[0] = resource_image("arrow_down.png");
-    arrows_[1] = resource_image("arrow_up.png");
-    arrows_[2] = resource_image("arrow_left.png");
-    arrows_[3] = resource_image("arrow_right.png");
     style_ = new SkinStyle(*this);
     style_->setParent(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
@@ -91,6 +98,16 @@ SkinEngine::~SkinEngine()
 SkinEngine *SkinEngine::instance()
 {
     return the_engine;
+}
+
+const QImage &SkinEngine::check_picture(bool checked, qreal ratio) const
+{
+    return check_pictures_[picture_scale(ratio)][checked ? 1 : 0];
+}
+
+const QImage &SkinEngine::arrow_picture(int index, qreal ratio) const
+{
+    return arrows_[picture_scale(ratio)][index];
 }
 
 int SkinEngine::theme_window(QWidget &window, std::optional<int> caption_height, bool has_caption, bool resizable,
@@ -143,6 +160,9 @@ int SkinEngine::theme_window(QWidget &window, std::optional<int> caption_height,
     window.setMouseTracking(true);
     if (resizable && window.minimumSize() != window.maximumSize()) {
         window.setMinimumSize(added.min_track_width, added.min_track_height);
+    }
+    if (window.minimumSize() != window.maximumSize()) {
+        window.setMaximumSize(window.maximumSize().boundedTo(QSize(added.max_width, added.max_height)));
     }
     added.timer = std::make_unique<QTimer>();
     added.timer->setInterval(kFadeIntervalMs);

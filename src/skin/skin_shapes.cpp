@@ -51,6 +51,29 @@ void rounded_top_right(gfx::GfxPath &path, float x, float y, float width, float 
     path.add_line(x + width, y + n, x + width, y + height);
 }
 
+QRegion window_region(int width, int height)
+{
+    constexpr float n = 5.0F;
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    gfx::GfxPath outline;
+    outline.create();
+    outline.add_arc(0.0F, 0.0F, n, n, 180.0F, 90.0F);
+    outline.add_arc(w - n, 0.0F, n, n, 270.0F, 90.0F);
+    outline.add_arc(w - n, h - n, n, n, 0.0F, 90.0F);
+    outline.add_arc(0.0F, h - n, n, n, 90.0F, 90.0F);
+    outline.close_figure();
+    gfx::GfxRegion area;
+    if (width <= 0 || height <= 0 || !area.create(outline)) {
+        return {};
+    }
+    QRegion region;
+    for (const gfx::GfxRect &r : area.scans_i(gfx::GfxMatrix())) {
+        region += QRect(r.x, r.y, r.width, r.height);
+    }
+    return region;
+}
+
 void fill_vertical(gfx::GfxGraphics &graphics, const gfx::GfxPath &path, const gfx::GfxRectF &box, gfx::Argb top,
                    gfx::Argb bottom)
 {

@@ -2,6 +2,8 @@
 // The rounded shapes of the skin's drawing (corner n clamped to 1..100), as graphics-layer paths.
 #include "gfx/gfx.h"
 
+#include <QRegion>
+
 namespace lorvane::skin {
 
 // The closed path of four quarter-ellipse arcs.
@@ -10,6 +12,10 @@ void rounded_rectangle(gfx::GfxPath &path, float x, float y, float width, float 
 void rounded_top(gfx::GfxPath &path, float x, float y, float width, float height, float corner);
 // Open at the bottom, rounded at the top-right corner only.
 void rounded_top_right(gfx::GfxPath &path, float x, float y, float width, float height, float corner);
+
+// The window's region: the pixels of (0, 0, width, height) inside corners of 5 x 5 ellipses,
+// as CreateRoundRectRgn(0, 0, width + 1, height + 1, 5, 5) covers them.
+QRegion window_region(int width, int height);
 
 // Colours as the graphics layer takes them.
 constexpr gfx::Argb argb(int alpha, int red, int green, int blue)

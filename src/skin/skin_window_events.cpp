@@ -2,12 +2,16 @@
 // out its effects (moves, resizes, cursors, tooltips, repaints, the fade timer).
 #include "skin/skin_engine.h"
 
+#include "skin/device_pixels.h"
 #include "skin/skin_engine_shared.h"
 
+#include <QCheckBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -63,6 +67,18 @@ Qt::CursorShape cursor_of(ResizeZone zone)
     return Qt::ArrowCursor;
 }
 
+// The largest the window may be: the screen's size (as when it was themed), the screen's area
+// without the task bars while maximised.
+QSize maximum_size(const SkinWindow &record)
+{
+    const QWidget *window = record.window.data();
+    const QScreen *screen = window != nullptr ? window->screen() : nullptr;
+    if (record.caption.maximised && screen != nullptr) {
+        return screen->availableGeometry().size();
+    }
+    return {record.max_width, record.max_height};
+}
+
 } // namespace
 
 QString tooltip_text(CaptionButtonKind kind)
@@ -92,8 +108,11 @@ bool SkinEngine::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // A themed control.
-    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QPushButton *>(widget) != nullptr) {
-        return true; // a double click gives no second click
+    // A double click on a push button, check box or radio button gives no second click.
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (qobject_cast<QPushButton *>(widget) != nullptr || qobject_cast<QCheckBox *>(widget) != nullptr ||
+         qobject_cast<QRadioButton *>(widget) != nullptr)) {
+        return true;
     }
     return false;
 }
@@ -107,15 +126,22 @@ bool SkinEngine::window_event(int id, SkinWindow &record, QEvent *event)
         if (caption.minimised) {
             return true;
         }
-        if (record.dirty || record.back_buffer.size() != window.size()) {
+        const qreal ratio = device_ratio(window);
+        if (record.dirty || record.ratio != ratio || record.back_buffer.size() != device_size(window.size(), ratio)) {
             compose_window(id);
         }
-        const QRect area = static_cast<QPaintEvent *>(event)->rect();
+        // The buffer's device pixels onto the window's one for one: the painter maps the
+        // logical rectangle back by the same ratio, and clips to the region being painted.
         QPainter painter(&window);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area, record.back_buffer, area);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(record.back_buffer.size()) / record.ratio), record.back_buffer);
         return true;
     }
+    case QEvent::ScreenChangeInternal:
+        // Another screen may have another device pixel ratio: composed again at the next paint.
+        record.dirty = true;
+        window.update();
+        return false;
     case QEvent::Show:
         if (caption.minimised) {
             caption.minimised = false;
@@ -146,6 +172,8 @@ bool SkinEngine::window_event(int id, SkinWindow &record, QEvent *event)
         record.dirty = true;
         if (!caption.maximised && !caption.minimised && record.fixed_size.isValid()) {
             window.setFixedSize(std::exchange(record.fixed_size, QSize()));
+        } else if (window.minimumSize() != window.maximumSize()) {
+            window.setMaximumSize(maximum_size(record));
         }
         return false;
     case QEvent::WindowTitleChange:
@@ -251,7 +279,8 @@ void SkinEngine::carry_out(int id, SkinWindow &record, const Effects &effects)
                 if (window.minimumSize() == window.maximumSize()) {
                     record.fixed_size = window.minimumSize();
                     window.setMinimumSize(0, 0);
-                    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                    record.caption.maximised = true;
+                    window.setMaximumSize(maximum_size(record));
                 }
                 window.showMaximized();
                 break;

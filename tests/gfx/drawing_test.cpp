@@ -275,6 +275,34 @@ TEST_F(Canvas, CharacterRangesMeasureWhereTheCharactersAre)
     EXPECT_FLOAT_EQ(marked.width, plain.width);
 }
 
+TEST_F(Canvas, AlignedLinesAreMeasuredWhereTheyAreAndUnwrappedOnesKeepTheirHeight)
+{
+    open(60, 60);
+    GfxFontFamily family;
+    ASSERT_TRUE(family.create_generic_sans_serif());
+    GfxFont font;
+    ASSERT_TRUE(font.create(family, 12, FontStyleRegular, GfxUnit::Pixel));
+    GfxStringFormat wrapping;
+    wrapping.create();
+    wrapping.set_line_align(StringAlignment::Center);
+    GfxRectF one_line;
+    ASSERT_TRUE(graphics.measure_string("ab", font, GfxRectF{0, 0, 100, 100}, &wrapping, one_line));
+    ASSERT_GT(one_line.height, 8.0F);
+    EXPECT_NEAR(one_line.y, (100 - one_line.height) / 2, 0.01) << "the measured box is where the line is drawn";
+    // Without wrapping (the flag, or a rectangle of no width) the lines keep their height: one
+    // line is centred as a wrapped one, two lines take twice the room.
+    GfxStringFormat unwrapped;
+    unwrapped.create(kStringFormatFlagsNoWrap);
+    unwrapped.set_line_align(StringAlignment::Center);
+    GfxRectF box;
+    ASSERT_TRUE(graphics.measure_string("ab", font, GfxRectF{0, 0, 100, 100}, &unwrapped, box));
+    EXPECT_FLOAT_EQ(box.height, one_line.height);
+    EXPECT_NEAR(box.y, one_line.y, 0.01);
+    ASSERT_TRUE(graphics.measure_string("ab\ncd", font, GfxRectF{0, 0, 0, 100}, &wrapping, box));
+    EXPECT_NEAR(box.height, 2 * one_line.height, 1.0);
+    EXPECT_NEAR(box.y, 50 - one_line.height, 1.0);
+}
+
 TEST_F(Canvas, TextWrapsInItsRectangleAndIsClippedToIt)
 {
     open(60, 60);

@@ -19,9 +19,11 @@
 namespace lorvane::skin {
 namespace {
 
-QImage paint(const std::function<void(QPainter &)> &draw, QSize size = QSize(60, 24))
+// `size` in logical pixels on a picture of `ratio` device pixels per logical one.
+QImage paint(const std::function<void(QPainter &)> &draw, QSize size = QSize(60, 24), qreal ratio = 1)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     draw(painter);
@@ -73,24 +75,36 @@ TEST_F(SkinControlsTest, EditFrameByState)
 
 TEST_F(SkinControlsTest, CheckBoxDrawsTheCheckedPictureOverTheUnchecked)
 {
-    QStyleOptionButton option;
-    option.rect = QRect(0, 0, 13, 13);
-    option.state = QStyle::State_Enabled | QStyle::State_Off;
-    const QImage off =
-        paint([&](QPainter &p) { engine_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p); },
-              QSize(13, 13));
-    option.state = QStyle::State_Enabled | QStyle::State_On;
-    const QImage on =
-        paint([&](QPainter &p) { engine_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p); },
-              QSize(13, 13));
-    EXPECT_EQ(off, engine_->check_picture(false).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    EXPECT_NE(on, off);
-    // The checked box: blue border, teal tick.
-    const QColor border = on.pixelColor(0, 6);
-    EXPECT_GT(border.blue(), border.red() + 60);
-    EXPECT_EQ(engine_->check_picture(true).size(), QSize(13, 13));
-    EXPECT_EQ(engine_->arrow_picture(0).size(), QSize(7, 4));
-    EXPECT_EQ(engine_->arrow_picture(2).size(), QSize(4, 7));
+    // Above a device pixel ratio of 1 the pictures drawn at twice the size, pixel for pixel.
+    struct Case {
+        qreal ratio;
+        int scale;
+    };
+    for (const Case c : {Case{1, 1}, Case{1.5, 2}, Case{2, 2}}) {
+        SCOPED_TRACE(c.ratio);
+        QStyleOptionButton option;
+        option.rect = QRect(0, 0, 13, 13);
+        option.state = QStyle::State_Enabled | QStyle::State_Off;
+        const auto draw_box = [&] {
+            return paint(
+                [&](QPainter &p) { engine_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p); },
+                QSize(13, 13), c.scale);
+        };
+        const QImage off = draw_box();
+        option.state = QStyle::State_Enabled | QStyle::State_On;
+        const QImage on = draw_box();
+        const QImage &picture = engine_->check_picture(false, c.ratio);
+        EXPECT_EQ(picture.size(), QSize(13, 13) * c.scale);
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(13, 13));
+        EXPECT_EQ(off, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        EXPECT_NE(on, off);
+        // The checked box: blue border, teal tick.
+        const QColor border = on.pixelColor(0, 6 * c.scale);
+        EXPECT_GT(border.blue(), border.red() + 60);
+        EXPECT_EQ(engine_->check_picture(true, c.ratio).deviceIndependentSize(), QSizeF(13, 13));
+        EXPECT_EQ(engine_->arrow_picture(0, c.ratio).size(), QSize(7, 4) * c.scale);
+        EXPECT_EQ(engine_->arrow_picture(2, c.ratio).deviceIndependentSize(), QSizeF(4, 7));
+    }
 }
 
 TEST_F(SkinControlsTest, PushButtonHotUsesTheAccentOutline)
@@ -107,7 +121,9 @@ TEST_F(SkinControlsTest, PushButtonHotUsesTheAccentOutline)
     const QColor plain_edge = plain.pixelColor(30, 0);
     EXPECT_GT(hot_edge.green(), 150);
     EXPECT_GT(hot_edge.blue(), 150);
-    EXPECT_LT(plain_edge.green(), 100);
+    // The plain outline is black over the white face: grey, well below the accent.
+    EXPECT_LE(qAbs(plain_edge.green() - plain_edge.red()), 4);
+    EXPECT_LT(plain_edge.green(), hot_edge.green() - 60);
 }
 
 TEST(ProgressFraction, ShareOfTheRange)

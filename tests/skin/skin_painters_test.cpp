@@ -9,6 +9,7 @@
 #include "skin/skin_style.h"
 
 #include "qt_application.h"
+#include "skin_looks.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -30,6 +31,12 @@
 
 namespace lorvane::skin {
 namespace {
+
+using looks::cyan_lean;
+using looks::flat_picture;
+using looks::lightness;
+using looks::Look;
+using looks::veiled;
 
 // The skin behind the controls in these pictures: a flat dark blue, so that the white faces,
 // the veils and the accent (34, 202, 221) read apart.
@@ -57,72 +64,6 @@ QImage over_ground(QSize size, const std::function<void(QPainter &)> &draw)
     QPainter painter(&image);
     draw(painter);
     return image;
-}
-
-// How far a pixel leans to the accent's cyan (green and blue over red).
-int cyan_lean(const QColor &c)
-{
-    return (c.green() + c.blue()) / 2 - c.red();
-}
-int lightness(const QColor &c)
-{
-    return (c.red() + c.green() + c.blue()) / 3;
-}
-
-// What a probe shows in a state, against the same probe in the normal state.
-enum class Look {
-    Same,    // as in the normal state (within 2 per channel)
-    Lit,     // leans to the accent clearly more
-    Unlit,   // leans to the accent clearly less
-    Darker,  // clearly darker, not lit
-    Lighter, // clearly lighter (a faint arrow, a lighter frame)
-    Ground,  // the skin behind, untouched
-    Grey,    // no tint at all: neither the accent nor the skin shows
-};
-
-void expect_look(const QImage &normal, const QImage &state, QPoint probe, Look look, const char *what)
-{
-    SCOPED_TRACE(what);
-    const QColor was = normal.pixelColor(probe);
-    const QColor is = state.pixelColor(probe);
-    const auto text = [&] {
-        return QStringLiteral("(%1,%2): normal %3 %4 %5, now %6 %7 %8")
-            .arg(probe.x())
-            .arg(probe.y())
-            .arg(was.red())
-            .arg(was.green())
-            .arg(was.blue())
-            .arg(is.red())
-            .arg(is.green())
-            .arg(is.blue())
-            .toStdString();
-    };
-    switch (look) {
-    case Look::Same:
-        EXPECT_LE(qAbs(is.red() - was.red()) + qAbs(is.green() - was.green()) + qAbs(is.blue() - was.blue()), 6)
-            << text();
-        break;
-    case Look::Lit:
-        EXPECT_GE(cyan_lean(is) - cyan_lean(was), 20) << text();
-        break;
-    case Look::Unlit:
-        EXPECT_LE(cyan_lean(is) - cyan_lean(was), -20) << text();
-        break;
-    case Look::Darker:
-        EXPECT_LE(lightness(is) - lightness(was), -10) << text();
-        EXPECT_LT(cyan_lean(is) - cyan_lean(was), 20) << text();
-        break;
-    case Look::Lighter:
-        EXPECT_GE(lightness(is) - lightness(was), 10) << text();
-        break;
-    case Look::Ground:
-        EXPECT_EQ(is, kGround) << text();
-        break;
-    case Look::Grey:
-        EXPECT_LE(qAbs(cyan_lean(is)), 4) << text();
-        EXPECT_NE(is, was) << text();
-        break;
-    }
 }
 
 struct Probe {
@@ -160,7 +101,7 @@ protected:
             ASSERT_EQ(row.looks.size(), probes.size());
             const QImage image = paint(row);
             for (std::size_t i = 0; i < probes.size(); ++i) {
-                expect_look(normal, image, probes[i].at, row.looks[i], probes[i].what);
+                looks::expect_look(normal, image, probes[i].at, row.looks[i], probes[i].what, kGround);
             }
         }
     }
@@ -181,7 +122,7 @@ TEST_F(SkinPaintersTest, ComboBoxFrameDropButtonAndArrowByState)
     option.rect = QRect(0, 0, 120, 24);
     const QRect arrow_box = style().subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
     ASSERT_TRUE(arrow_box.isValid());
-    const QImage &arrow = engine_->arrow_picture(0);
+    const QImage &arrow = engine_->arrow_picture(0, 1.0);
     const QPoint arrow_at(arrow_box.x() + (arrow_box.width() - arrow.width()) / 2 + 3,
                           arrow_box.y() + (arrow_box.height() - arrow.height() + 1) / 2);
     const std::vector<Probe> probes = {
@@ -291,8 +232,8 @@ TEST_F(SkinPaintersTest, UpDownHalvesByState)
     plain.state = kOn;
     const QImage image = over_ground(
         QSize(80, 24), [&](QPainter &p) { style().drawComplexControl(QStyle::CC_SpinBox, &plain, &p, &spin); });
-    const int veiled = 20 + (255 - 20) * 50 / 255;
-    EXPECT_NEAR(image.pixelColor(up.x() + 3, up.y() + 2).red(), veiled + (255 - veiled) * 160 / 255, 3);
+    const int under_veil = veiled(20, 1);
+    EXPECT_NEAR(image.pixelColor(up.x() + 3, up.y() + 2).red(), under_veil + (255 - under_veil) * 160 / 255, 3);
 }
 
 TEST_F(SkinPaintersTest, TrackBarChannelThumbAndOutlineByState)
@@ -350,7 +291,8 @@ TEST_F(SkinPaintersTest, TrackBarChannelThumbAndOutlineByState)
     EXPECT_NEAR(with_outline.pixelColor(60, 0).blue(), 120 * (255 - 30) / 255, 3);
     engine_->set_veil(true, 50, false);
     const QImage without_outline = paint();
-    expect_look(with_outline, without_outline, {60, 0}, Look::Ground, "no outline without control_outline");
+    looks::expect_look(with_outline, without_outline, {60, 0}, Look::Ground, "no outline without control_outline",
+                       kGround);
 }
 
 TEST_F(SkinPaintersTest, ListHeaderItemsByState)
@@ -385,8 +327,8 @@ TEST_F(SkinPaintersTest, ListHeaderItemsByState)
     plain.state = kOn;
     const QImage image = over_ground(
         QSize(100, 22), [&](QPainter &p) { style().drawControl(QStyle::CE_HeaderSection, &plain, &p, &header); });
-    const int veiled = 20 + (255 - 20) * 50 / 255;
-    EXPECT_NEAR(image.pixelColor(50, 11).red(), veiled + (255 - veiled) * 80 / 255, 3);
+    const int under_veil = veiled(20, 1);
+    EXPECT_NEAR(image.pixelColor(50, 11).red(), under_veil + (255 - under_veil) * 80 / 255, 3);
     EXPECT_LT(lightness(image.pixelColor(99, 11)), lightness(image.pixelColor(50, 11)));
 }
 
@@ -406,28 +348,6 @@ TEST_F(SkinPaintersTest, PushButtonFocusGlowIsTheAccentAtAlpha120)
     EXPECT_GE(cyan_lean(glow) - cyan_lean(plain.pixelColor(30, 1)), 60);
     EXPECT_GT(glow.green(), 150);
     EXPECT_EQ(focused.pixelColor(30, 12), plain.pixelColor(30, 12)) << "the glow stays along the edge";
-}
-
-// A flat picture of one colour for the themed windows below.
-QByteArray flat_picture(QColor colour)
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// One white veil of alpha 50 over a channel value.
-int veiled(int channel, int layers)
-{
-    double value = channel;
-    for (int i = 0; i < layers; ++i) {
-        value = value * (255 - 50) / 255.0 + 255 * 50 / 255.0;
-    }
-    return static_cast<int>(value + 0.5);
 }
 
 TEST_F(SkinPaintersTest, ContainersLayTheirVeilsOverTheSkinNestedOnesOverEachOther)

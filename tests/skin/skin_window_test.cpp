@@ -4,8 +4,8 @@
 #include "skin/skin_engine.h"
 
 #include "qt_application.h"
+#include "skin_test_pictures.h"
 
-#include <QBuffer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,22 +20,8 @@
 namespace lorvane::skin {
 namespace {
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// A flat picture of one colour, so what shows through can be told.
-QByteArray flat_picture(QColor colour, const char *format = "PNG")
-{
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.fill(colour);
-    return encoded(image, format);
-}
+using test_pictures::encoded;
+using test_pictures::flat_picture;
 
 void send_mouse(QWidget &window, QEvent::Type type, QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
 {
