@@ -78,7 +78,6 @@ SheetImportDialog::SheetImportDialog(const QString &file_name, const std::vector
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->setSelectionMode(QAbstractItemView::NoSelection);
     preview_->verticalHeader()->setDefaultSectionSize(preview_->fontMetrics().height() + 6);
-    preview_->horizontalHeader()->setDefaultSectionSize(90);
     note_ = new QLabel(this);
     note_->setWordWrap(true);
     import_ = new QPushButton(ui::qt_text(kImport), this);
@@ -86,7 +85,9 @@ SheetImportDialog::SheetImportDialog(const QString &file_name, const std::vector
     import_->setDefault(true);
     cancel->setAutoDefault(false);
 
+    sheet_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(ui::qt_text(kFile), new QLabel(file_name, this));
     // A CSV file has one sheet without a name: nothing to choose or to show.
     if (sheet_names.size() > 1 || (sheet_names.size() == 1 && !sheet_names.front().empty()))
@@ -217,6 +218,10 @@ void SheetImportDialog::fill_preview()
         }
     }
     preview_->setVerticalHeaderLabels(row_titles);
+    // Wide enough for a 13-digit ISBN or a short title, never wider than a third of the dialog.
+    preview_->resizeColumnsToContents();
+    for (int column = 0; column < preview_->columnCount(); ++column)
+        preview_->setColumnWidth(column, std::clamp(preview_->columnWidth(column), 48, kMaxColumnWidth));
 }
 
 void SheetImportDialog::update_note()

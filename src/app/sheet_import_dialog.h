@@ -34,6 +34,7 @@ public:
     // Preview cells are cut to this many characters, and at most this many columns are offered.
     static constexpr int kShownCharacters = 40;
     static constexpr std::uint32_t kMaxColumns = 702; // A … ZZ
+    static constexpr int kMaxColumnWidth = 200;       // pixels of a preview column
 
     // `file_name` as shown; `sheet_names` UTF-8 (a CSV file: one, empty).
     SheetImportDialog(const QString &file_name, const std::vector<std::string> &sheet_names, QWidget *parent = nullptr);
