@@ -1,5 +1,6 @@
 #include "app/main_handlers.h"
 
+#include "app/list_table.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/query_bridge.h"
@@ -41,11 +42,23 @@ constexpr std::string_view kMarkingRunReason = "一键查询进行中，选中�
 // checks the rows it means to look up, they would take (or replace) the run's marks for the
 // user's.
 constexpr std::array kCheckedRowCommands = {
-    MenuCommand::CheckAll,        MenuCommand::InvertChecks,        MenuCommand::DeleteChecked,
-    MenuCommand::CheckHits,       MenuCommand::CheckMisses,         MenuCommand::CheckInvalidIsbns,
-    MenuCommand::ExportMarc,      MenuCommand::ExportIsbn,          MenuCommand::ExportMarcXml,
-    MenuCommand::ExportMarcText,  MenuCommand::RequeryAcquisitions, MenuCommand::RequeryCalis,
-    MenuCommand::RequeryNational, MenuCommand::RequeryHistory,      MenuCommand::RequeryFailed,
+    MenuCommand::CheckAll,
+    MenuCommand::InvertChecks,
+    MenuCommand::DeleteChecked,
+    MenuCommand::CheckHits,
+    MenuCommand::CheckMisses,
+    MenuCommand::CheckInvalidIsbns,
+    MenuCommand::ExportMarc,
+    MenuCommand::ExportIsbn,
+    MenuCommand::ExportMarcXml,
+    MenuCommand::ExportMarcText,
+    MenuCommand::ExportListXlsx,
+    MenuCommand::ExportListCsv,
+    MenuCommand::RequeryAcquisitions,
+    MenuCommand::RequeryCalis,
+    MenuCommand::RequeryNational,
+    MenuCommand::RequeryHistory,
+    MenuCommand::RequeryFailed,
     MenuCommand::ChainRun,
 };
 constexpr std::array kCheckedRowButtons = {"按钮_查选中", "按钮_一键查询", "删除选中", "删除筛选"};
@@ -67,6 +80,7 @@ MainHandlers::MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &
         [this] { reveal_filled_column(column::kFailure); },
     });
     engine_ = std::make_unique<QueryEngine>(list_, std::move(settings), bridge_.get());
+    sheet_reads_ = std::make_unique<ui::TaskQueue>();
     bind_window();
     bind_list();
 }
@@ -75,6 +89,7 @@ MainHandlers::~MainHandlers()
 {
     engine_->shutdown();
     exports_.clear();
+    sheet_reads_.reset();
 }
 
 bool MainHandlers::exports_idle() const
@@ -149,6 +164,12 @@ void MainHandlers::on_menu(MenuCommand command)
     case MenuCommand::ExportMarcText:
         export_records(RecordFile::MarcText);
         break;
+    case MenuCommand::ExportListXlsx:
+        export_table(TableFile::Xlsx);
+        break;
+    case MenuCommand::ExportListCsv:
+        export_table(TableFile::Csv);
+        break;
     case MenuCommand::CheckInvalidIsbns:
         check_invalid_isbns();
         break;
@@ -202,9 +223,12 @@ void MainHandlers::confirm_import()
     if (!import_confirmed()) {
         return;
     }
-    const ImportOutcome outcome =
-        import_isbn_file(list_, [this](const FileDialogRequest &request) { return choose_file(request); });
-    after_import(outcome);
+    const std::optional<std::filesystem::path> path = choose_file(import_request());
+    if (path && sheets::sheet_format_of(*path)) {
+        start_sheet_import(*path, false);
+        return;
+    }
+    after_import(import_isbn_file(list_, [&path](const FileDialogRequest &) { return path; }));
 }
 
 void MainHandlers::export_checked(int column, std::string_view default_name)

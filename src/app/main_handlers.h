@@ -22,11 +22,16 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 
 namespace lorvane {
 struct ImportOutcome;
+}
+
+namespace lorvane::sheets {
+struct SheetChoice;
 }
 
 namespace lorvane::ui {
@@ -37,14 +42,19 @@ class UiRuntime;
 namespace lorvane::app {
 
 class ChainDialog;
+class ExportTableDialog;
 class MainWindow;
 class QueryBridge;
 class RecordView;
+class SheetImportDialog;
 class TargetBook;
 class TargetDialog;
 enum class MenuCommand;
 struct ChainSource;
+struct OrderBook;
+struct OrderListOrigin;
 struct ProgramState;
+struct SheetPreview;
 
 class MainHandlers final : public QObject {
     Q_OBJECT
@@ -67,6 +77,12 @@ public:
     const ColumnHeader &header() const { return header_; }
     // Whether no export is being built or written.
     bool exports_idle() const;
+    // Whether no order list is being read.
+    bool sheets_idle() const;
+    // The order list the rows were imported from (null: a text file, or none).
+    const OrderListOrigin *order_list() const;
+    SheetImportDialog *sheet_import_dialog() const; // the open 导入表格 dialog, if any
+    ExportTableDialog *export_table_dialog() const; // the open step of 导出列表到Excel, if any
 
     // The list-wide facts the kept list holds: catalogue, thread limit, sort and titles.
     ListFacts list_facts() const;
@@ -117,6 +133,10 @@ public:
     // Files dropped on the window: one file is imported as "导入ISBN" imports it, after the same
     // question when the list has rows.
     void on_paths_dropped(const QStringList &paths);
+    // "导出列表到Excel" and "导出列表到CSV": the shown columns of the checked rows (every row when
+    // none is checked); a list imported from an order list can go back into it as a workbook.
+    enum class TableFile { Xlsx, Csv };
+    void export_table(TableFile kind);
     void show_column_menu(const QPoint &global);
     // "目标管理…" and "按顺序查询…".
     void show_target_dialog();
@@ -140,7 +160,18 @@ private:
     void update_time_left(const ProgressState &progress);
     // "请确认重新导入ISBN？" answered with OK.
     bool import_confirmed();
-    void after_import(const ImportOutcome &outcome);
+    // The import replaced the list (unless refused): a text file's rows have no order list.
+    void after_import(const ImportOutcome &outcome, std::shared_ptr<const OrderListOrigin> origin = nullptr);
+    // The open dialog of "导入ISBN": text files and order lists.
+    static FileDialogRequest import_request();
+    // An order list (.xlsx, .csv, .tsv) read off the GUI thread, then the 导入表格 dialog; with
+    // `ask_first` the import question comes once the file has been read, when the list has rows.
+    void start_sheet_import(const std::filesystem::path &path, bool ask_first);
+    void show_sheet_dialog(std::shared_ptr<OrderBook> book, const QString &file_name, const SheetPreview &preview);
+    void import_sheet(std::shared_ptr<OrderBook> book, sheets::SheetChoice choice);
+    // The list columns a table shows, in their order.
+    std::vector<int> table_columns() const;
+    void write_table(TableFile kind, bool keep_original);
     void choose_column(int column, bool shown);
     // Shows a column the design hides once a row holds text in it, unless the user has chosen.
     void reveal_filled_column(int column);
@@ -172,6 +203,11 @@ private:
     std::unique_ptr<QueryBridge> bridge_; // outlives the engine that reports to it
     std::unique_ptr<QueryEngine> engine_;
     std::list<std::unique_ptr<ui::TaskQueue>> exports_;
+    std::unique_ptr<ui::TaskQueue> sheet_reads_; // order lists, one read after another
+    int sheet_reads_started_ = 0;                // a read's result is dropped once a later one began
+    std::shared_ptr<const OrderListOrigin> origin_;
+    QPointer<SheetImportDialog> sheet_dialog_;
+    QPointer<ExportTableDialog> export_dialog_;
     int marking_runs_ = 0; // started and not yet ended
     QPointer<RecordView> record_view_;
     QPointer<TargetBook> targets_;

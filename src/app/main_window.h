@@ -45,6 +45,8 @@ enum class MenuCommand {
     ExportIsbn,          // "导出选中ISBN"
     ExportMarcXml,       // "导出选中MARCXML"
     ExportMarcText,      // "导出选中MARC文本"
+    ExportListXlsx,      // "导出列表到Excel": the list as an .xlsx workbook
+    ExportListCsv,       // "导出列表到CSV": the list as a CSV file (UTF-8)
     RequeryAcquisitions, // "查询采访库未命中"
     RequeryCalis,        // "查询Calis库未命中"
     RequeryNational,     // "查询国图库未命中"
@@ -55,7 +57,7 @@ enum class MenuCommand {
     Resume,              // "恢复"
     ManageTargets,       // "目标管理…": add, change, remove and test library catalogue targets
 };
-inline constexpr int kMenuCommandCount = 22;
+inline constexpr int kMenuCommandCount = 24;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT

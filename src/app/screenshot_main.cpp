@@ -1,12 +1,12 @@
 // lorvane_screenshot OUTPUT_FOLDER: renders each window of the client and saves it as PNG:
 // login.png, update.png, update_offline.png, main.png (signed in, after an import and a
 // query-all run, hits checked), record_view.png (its second row's record) and main_running.png
-// (during a four-catalogue run, with the time left), targets.png (目标管理 on two targets); the themed
-// login window's states: skin_close_fading.png (the close button mid-fade), skin_close_hot.png,
+// (during a four-catalogue run, with the time left), targets.png (目标管理 on two targets),
+// sheet_import.png (导入表格 over a vendor's order list); the themed login window's states:
+// skin_close_fading.png (the close button mid-fade), skin_close_hot.png,
 // skin_close_pressed.png, skin_login_fields.png (a hot and a focused edit, the box checked, the
-// login button pressed). The service is the
-// catalogue service inside this process. scripts/screenshot runs it under Xvfb with the CJK
-// fonts.
+// login button pressed). The service is the catalogue service inside this process.
+// scripts/screenshot runs it under Xvfb with the CJK fonts.
 // On a screen whose device pixel ratio is not 1 (QT_SCALE_FACTOR=2) it renders the themed
 // windows only, at that ratio, named after it: login_2x.png, update_2x.png.
 #include "app/application.h"
@@ -15,11 +15,13 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/record_view.h"
+#include "app/sheet_import_dialog.h"
 #include "app/target_dialog.h"
 #include "app/target_settings.h"
 #include "app/update_window.h"
 #include "service/catalogue_service.h"
 #include "service/demo_data.h"
+#include "sheets/table_output.h"
 #include "skin/apply_skin.h"
 #include "skin/skin_engine.h"
 #include "text/gbk_literal.h"
@@ -331,6 +333,72 @@ bool shoot_running(const QDir &out)
     return ok;
 }
 
+// A vendor's order list as a workbook: a title line, an empty row, the titles on row 3, then
+// books of the demo catalogues with their prices and quantities.
+bool write_order_list(const std::filesystem::path &path)
+{
+    static const std::vector<std::string> titles = {"序号", "书名", "作者", "出版社", "ISBN", "定价", "数量"};
+    static const std::vector<std::string> names = {"数据结构", "算法导论",   "计算机网络", "操作系统概念",
+                                                   "编译原理", "数据库系统", "离散数学",   "人工智能"};
+    const std::vector<std::string> isbns = service::demo_isbns(names.size());
+    const sheets::TableRows rows = [&isbns](const sheets::RowVisitor &sink) -> std::optional<sheets::ReadFailure> {
+        std::vector<sheets::Cell> cells = {{0, "2026年春季征订目录"}};
+        sink({1, cells});
+        cells.clear();
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            cells.push_back({static_cast<std::uint32_t>(i), titles[i]});
+        sink({3, cells});
+        std::vector<std::string> texts;
+        for (std::size_t book = 0; book < names.size(); ++book) {
+            texts = {std::to_string(book + 1),
+                     names[book],
+                     "编者",
+                     "示例出版社",
+                     isbns[book],
+                     std::to_string(30 + 7 * book) + ".00",
+                     "2"};
+            cells.clear();
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                cells.push_back({static_cast<std::uint32_t>(i), texts[i], i == 0 || i == 6});
+            sink({static_cast<std::uint32_t>(4 + book), cells});
+        }
+        return std::nullopt;
+    };
+    sheets::TableLayout layout;
+    layout.sheet_name = "征订目录";
+    layout.kinds = {sheets::ColumnKind::Text, sheets::ColumnKind::Text, sheets::ColumnKind::Text,
+                    sheets::ColumnKind::Text, sheets::ColumnKind::Isbn, sheets::ColumnKind::Price};
+    std::optional<sheets::ReadFailure> failure;
+    return sheets::write_xlsx_table(path, layout, rows, failure);
+}
+
+// 导入表格 over that order list, from "导入ISBN" as the user opens it.
+bool shoot_sheet_import(const QDir &out)
+{
+    Session session(nullptr);
+    const std::filesystem::path order_list = (session.folder.path() + QStringLiteral("/征订目录.xlsx")).toStdString();
+    if (!write_order_list(order_list)) {
+        std::printf("FAILED sheet_import.png: no order list\n");
+        return false;
+    }
+    session.program->state().signed_in_display_name = "demo";
+    app::MainWindow *main_window = session.program->open_main_window();
+    app::MainHandlers *handlers = session.program->main_handlers();
+    session.runtime.queue_answer(ui::kAnswerOk);
+    session.runtime.queue_file_name(QString::fromStdString(order_list.string()));
+    main_window->menu_action(app::MenuCommand::ImportIsbn)->trigger();
+    if (!wait_until([&] {
+            return handlers->sheet_import_dialog() != nullptr &&
+                   handlers->sheet_import_dialog()->import_button()->isEnabled();
+        })) {
+        std::printf("FAILED sheet_import.png: no dialog\n");
+        return false;
+    }
+    app::SheetImportDialog *dialog = handlers->sheet_import_dialog();
+    dialog->move(main_window->geometry().topLeft() + QPoint(30, 80));
+    return save_window(*dialog, out.filePath(QStringLiteral("sheet_import.png")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -362,5 +430,6 @@ int main(int argc, char **argv)
     ok &= shoot_login_and_main(out);
     ok &= shoot_running(out);
     ok &= shoot_targets(out);
+    ok &= shoot_sheet_import(out);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The cataloguer's view in the main window: the record view, the record exports, the invalid
 // ISBN selection, a file dropped on the window, the columns the header's menu shows, and the
 // time left of a batch run.
+#include "app/list_table.h"
 #include "app/main_handlers.h"
 #include "app/main_window.h"
 #include "app/query_bridge.h"
@@ -157,9 +158,14 @@ void MainHandlers::on_paths_dropped(const QStringList &paths)
         show_message({Text(refused), message_style::kError, Text(kRefusedTitle)});
         return;
     }
+    const std::filesystem::path path = platform::path_from_utf8(paths.front().toStdString());
+    if (sheets::sheet_format_of(path)) {
+        start_sheet_import(path, true); // the question once the file is read
+        return;
+    }
     // As "导入ISBN", the dropped file standing for the dialog's answer. A file the import refuses
     // is said before the question: there is nothing to agree to.
-    std::optional<Bytes> bytes = read_whole_file(platform::path_from_utf8(paths.front().toStdString()));
+    std::optional<Bytes> bytes = read_whole_file(path);
     if (bytes) {
         if (const std::optional<UserMessage> refusal = import_refusal(*bytes)) {
             show_message(*refusal);
@@ -173,9 +179,10 @@ void MainHandlers::on_paths_dropped(const QStringList &paths)
     after_import(import_isbn_bytes(list_, std::move(bytes)));
 }
 
-void MainHandlers::after_import(const ImportOutcome &outcome)
+void MainHandlers::after_import(const ImportOutcome &outcome, std::shared_ptr<const OrderListOrigin> origin)
 {
     if (!outcome.refused) {
+        origin_ = std::move(origin);
         bridge_->target_notes().clear(); // the old rows are gone for good
         refresh();
         Q_EMIT list_started();

@@ -117,7 +117,9 @@ TEST_F(MainWindowTest, ImportAnsweredCancelKeepsTheListAndACancelledDialogEmptie
     EXPECT_EQ(told.style, ui::kMessageIconError);
     const ui::FileDialogRequest &dialog = runtime().shown_file_dialogs().back();
     EXPECT_EQ(dialog.title, u("请选择欲导入的文本"));
-    EXPECT_EQ(dialog.filter, u("需采购的文本文件|*.txt"));
+    EXPECT_EQ(
+        dialog.filter,
+        u("需采购的ISBN清单|*.txt;*.xlsx;*.csv;*.tsv|需采购的文本文件|*.txt|Excel工作簿|*.xlsx|CSV文件|*.csv;*.tsv"));
 }
 
 TEST_F(MainWindowTest, EmptyListAndCancelledExportAreTold)

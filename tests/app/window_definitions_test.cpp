@@ -207,7 +207,8 @@ TEST(WindowDefinitions, MenuBarTextsKeepTheirSpaces)
          QString::fromUtf8("查询总数,全部选中,反向选中,删除选中,选中已命中,选中未命中,选中无效ISBN,查看MARC记录")
              .split(QLatin1Char(','))},
         {QString::fromUtf8("       导出       "),
-         QString::fromUtf8("导出选中MARC,导出选中ISBN,导出选中MARCXML,导出选中MARC文本").split(QLatin1Char(','))},
+         QString::fromUtf8("导出选中MARC,导出选中ISBN,导出选中MARCXML,导出选中MARC文本,导出列表到Excel,导出列表到CSV")
+             .split(QLatin1Char(','))},
         {QString::fromUtf8("一键查询"),
          QString::fromUtf8("查询采访库未命中,查询Calis库未命中,查询国图库未命中,查询历史库未命中,重查失败,按顺序查询…")
              .split(QLatin1Char(','))},
