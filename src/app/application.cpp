@@ -102,6 +102,9 @@ void Application::create_login_window()
 // the update page, whose answer goes on in on_startup_page.
 std::optional<int> Application::start()
 {
+    // The store answers slowly (tens of milliseconds): its read of the remembered password goes
+    // on beside every step up to the prefill, which takes its answer.
+    remembered_->prefetch();
     create_login_window();
     state_.program_version = Text(kProgramVersion);
     ui::set_text(login_, Text(kTitlePrefix) + state_.program_version);
@@ -110,8 +113,6 @@ std::optional<int> Application::start()
         delete login_;
         return 0;
     }
-    // The store answers slowly; its read goes on beside the steps up to the prefill.
-    remembered_->prefetch();
     requests_->fetch_update_page(login_, [this](Bytes page) { on_startup_page(page); });
     return std::nullopt;
 }
