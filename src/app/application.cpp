@@ -13,8 +13,8 @@
 #include "app/texts.h"
 #include "app/update_page.h"
 #include "app/update_window.h"
-#include "targets/target_client.h"
 #include "ui/controls.h"
+#include "ui/first_paint.h"
 #include "ui/qt_text.h"
 #include "ui/ui_runtime.h"
 #include "worklist/result_list.h"
@@ -36,9 +36,6 @@ Application::Application(ui::UiRuntime &runtime, ApplicationOptions options, Sta
     : runtime_(runtime), options_(std::move(options)), seams_(std::move(seams)), list_(std::make_unique<ResultList>()),
       requests_(std::make_unique<LoginRequests>(options_.service_url.toStdString()))
 {
-    // Before any lookup can ask a target or any thread reads a MARC-8 record, on the main thread:
-    // the protocol library's set-up (the MARC-8 decoder's too) is not safe on several threads at once.
-    targets::initialise_targets();
     auto vault = options_.vault_key.isEmpty() ? std::make_unique<signin::PasswordVault>()
                                               : std::make_unique<signin::PasswordVault>(options_.vault_key);
     remembered_ =
@@ -106,6 +103,9 @@ void Application::create_login_window()
 // the update page, whose answer goes on in on_startup_page.
 std::optional<int> Application::start()
 {
+    // The store answers slowly (tens of milliseconds): its read of the remembered password goes
+    // on beside every step up to the prefill, which takes its answer.
+    remembered_->prefetch();
     create_login_window();
     state_.program_version = Text(kProgramVersion);
     ui::set_text(login_, Text(kTitlePrefix) + state_.program_version);
@@ -124,8 +124,6 @@ void Application::on_startup_page(const Bytes &page)
 {
     state_.update_page = startup_page_text(page);
     const Text announced = cut_update_page(state_.update_page).version;
-
-    runtime_.show_tray_icon(login_, program_icon());
 
     if (version_differs(announced, state_.program_version)) {
         open_update_window();
@@ -153,8 +151,45 @@ void Application::on_error_check_page(const Bytes &page)
     if (!options_.login_notice.empty() && login_->message_line()->text().isEmpty()) {
         ui::set_text(login_->message_line(), options_.login_notice);
     }
+    login_steps_done_ = true;
+    show_login_window();
+}
+
+// The login window shows once its created handler is through and its fields hold the prefill,
+// so that nothing in it changes after its first frame. A store that has not answered within
+// `store_wait` (a keyring asking to be unlocked) keeps it hidden no longer: its answer then
+// fills the fields of the shown window.
+void Application::show_login_window()
+{
+    if (!login_ || !login_steps_done_ || login_shown_) {
+        return;
+    }
+    if (!prefill_applied_ && !store_wait_over_) {
+        QTimer::singleShot(options_.store_wait, login_, [this] {
+            store_wait_over_ = true;
+            show_login_window();
+        });
+        return;
+    }
+    login_shown_ = true;
+    after_first_frame(*login_);
     login_->show();
     Q_EMIT login_ready();
+}
+
+// The program's first window, the login window or the update window instead, just before it is
+// shown: the notification icon (step 5 of the created handler) waits until the window is on the
+// screen, since asking the desktop for its tray (D-Bus, the icon's pictures) would otherwise hold
+// up the first frame.
+void Application::after_first_frame(QWidget &window)
+{
+    ui::after_first_paint(window, [this] {
+        if (login_) {
+            runtime_.show_tray_icon(login_, program_icon());
+        }
+    });
+    // Installed last, so that it sees the paint first: the note goes out before the icon is asked for.
+    ui::note_first_paint(window);
 }
 
 bool Application::ensure_single_instance(std::string_view name, std::string_view message, std::string_view title)
@@ -183,6 +218,7 @@ void Application::open_update_window()
         Q_EMIT program_ended(0);
     });
     on_update_window_created(*window);
+    after_first_frame(*window);
     window->show();
 }
 
@@ -240,6 +276,8 @@ void Application::prefill_login_fields()
     remembered_->load([this](const signin::LoginPrefill &prefill) {
         if (login_) {
             apply_login_prefill(*login_, prefill);
+            prefill_applied_ = true;
+            show_login_window();
         }
     });
 }

@@ -6,8 +6,8 @@
 //
 // The network steps of the start (the update page, the captcha) run off the GUI thread, so the
 // created handler of the login window goes on when their answers arrive: the login window is
-// shown once every step of it is through (login_ready), or the update window instead, whose
-// closing ends the program (program_ended).
+// shown once every step of it is through and its fields hold the remembered sign-in
+// (login_ready), or the update window instead, whose closing ends the program (program_ended).
 #include "app/program_state.h"
 #include "query/query_settings.h"
 #include "signin/remembered_signin.h"
@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,6 +59,9 @@ struct ApplicationOptions {
     Text login_notice; // GBK; shown in the login window's message line once it is usable (--demo)
     // The query engine's waits (tests shorten them); the service address is filled in.
     QuerySettings query_settings;
+    // How long the login window waits for the secret store's answer before it shows without
+    // the remembered password (which then fills in when the answer comes).
+    std::chrono::milliseconds store_wait{2000};
 };
 
 class Application final : public QObject {
@@ -111,6 +115,8 @@ private:
     void on_startup_page(const Bytes &page);
     void after_captcha();
     void on_error_check_page(const Bytes &page);
+    void show_login_window();
+    void after_first_frame(QWidget &window);
     void open_update_window();
     void on_update_window_created(UpdateWindow &window);
     void on_update_page(UpdateWindow &window, const Bytes &page);
@@ -134,6 +140,11 @@ private:
     QPointer<UpdateWindow> update_;
     QPointer<MainWindow> main_;
     QPointer<MainHandlers> handlers_;
+    // What the login window waits for before it shows (show_login_window).
+    bool login_steps_done_ = false;
+    bool prefill_applied_ = false;
+    bool store_wait_over_ = false;
+    bool login_shown_ = false;
 };
 
 // The process entry: prepares Qt and the fonts, reads the command line, and runs the

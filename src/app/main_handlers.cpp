@@ -6,6 +6,7 @@
 #include "app/query_bridge.h"
 #include "app/result_list_model.h"
 #include "platform/paths.h"
+#include "targets/target_client.h"
 #include "text/gbk_literal.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
@@ -69,6 +70,11 @@ MainHandlers::MainHandlers(MainWindow &window, ResultList &list, ui::UiRuntime &
                            QuerySettings settings)
     : QObject(&window), window_(window), list_(list), runtime_(runtime), state_(state)
 {
+    // On the main thread, before anything here can start a thread that asks a target or reads a
+    // MARC-8 record (lookups, exports, a target's connection test): the protocol library's set-up
+    // (the MARC-8 decoder's too) is not safe on several threads at once. The login window starts
+    // no such thread, so the program's start need not wait for it.
+    targets::initialise_targets();
     bridge_ = std::make_unique<QueryBridge>(QueryBridgeHandlers{
         [this](const Text &text) { show_status(text); },
         [this](const ProgressState &progress) { show_progress(progress); },

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include <gd.h>
+#include "platform/gd_library.h"
 
 #include <algorithm>
 #include <array>
@@ -98,22 +98,22 @@ const Codec *codec_of(std::string_view format_id)
 // GIF keeps its sides in 16 bits.
 constexpr int kGifMaxSide = 0xFFFF;
 
-QByteArray gif_bytes(gdImagePtr picture)
+QByteArray gif_bytes(const platform::GdFunctions &gd, gdImagePtr picture)
 {
     int size = 0;
-    void *data = gdImageGifPtr(picture, &size);
-    gdImageDestroy(picture);
+    void *data = gd.gdImageGifPtr(picture, &size);
+    gd.gdImageDestroy(picture);
     if (data == nullptr) {
         return {};
     }
     QByteArray out(static_cast<const char *>(data), size);
-    gdFree(data);
+    gd.gdFree(data);
     return out;
 }
 
 // A picture of at most 256 colours (each pixel opaque or fully transparent) keeps every colour
 // exactly in a palette; others go through libgd's colour reduction.
-std::optional<QByteArray> encode_gif_exact(const QImage &image)
+std::optional<QByteArray> encode_gif_exact(const platform::GdFunctions &gd, const QImage &image)
 {
     std::unordered_map<QRgb, int> palette;
     bool transparent = false;
@@ -133,25 +133,25 @@ std::optional<QByteArray> encode_gif_exact(const QImage &image)
             }
         }
     }
-    gdImagePtr picture = gdImageCreate(image.width(), image.height());
+    gdImagePtr picture = gd.gdImageCreate(image.width(), image.height());
     if (picture == nullptr) {
         return std::nullopt;
     }
     int clear = -1;
     if (transparent) {
-        clear = gdImageColorAllocate(picture, 0, 0, 0);
-        gdImageColorTransparent(picture, clear);
+        clear = gd.gdImageColorAllocate(picture, 0, 0, 0);
+        gd.gdImageColorTransparent(picture, clear);
     }
     for (auto &[colour, index] : palette) {
-        index = gdImageColorAllocate(picture, qRed(colour), qGreen(colour), qBlue(colour));
+        index = gd.gdImageColorAllocate(picture, qRed(colour), qGreen(colour), qBlue(colour));
     }
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            gdImageSetPixel(picture, x, y, qAlpha(line[x]) == 0 ? clear : palette[line[x]]);
+            gd.gdImageSetPixel(picture, x, y, qAlpha(line[x]) == 0 ? clear : palette[line[x]]);
         }
     }
-    QByteArray out = gif_bytes(picture);
+    QByteArray out = gif_bytes(gd, picture);
     if (out.isEmpty()) {
         return std::nullopt;
     }
@@ -163,26 +163,30 @@ GfxStatus encode_gif(const QImage &source, QByteArray &out)
     if (source.width() > kGifMaxSide || source.height() > kGifMaxSide) {
         return GfxStatus::ValueOverflow;
     }
+    const platform::GdFunctions *gd = platform::gd();
+    if (gd == nullptr) {
+        return GfxStatus::GenericError;
+    }
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    if (auto exact = encode_gif_exact(image)) {
+    if (auto exact = encode_gif_exact(*gd, image)) {
         out = std::move(*exact);
         return GfxStatus::Ok;
     }
-    gdImagePtr picture = gdImageCreateTrueColor(image.width(), image.height());
+    gdImagePtr picture = gd->gdImageCreateTrueColor(image.width(), image.height());
     if (picture == nullptr) {
         return GfxStatus::OutOfMemory;
     }
-    gdImageSaveAlpha(picture, 1);
-    gdImageAlphaBlending(picture, 0);
+    gd->gdImageSaveAlpha(picture, 1);
+    gd->gdImageAlphaBlending(picture, 0);
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             // gd's alpha runs from 0 (opaque) to 127 (transparent).
             const QRgb p = line[x];
-            gdImageSetPixel(picture, x, y, gdTrueColorAlpha(qRed(p), qGreen(p), qBlue(p), 127 - qAlpha(p) / 2));
+            gd->gdImageSetPixel(picture, x, y, gdTrueColorAlpha(qRed(p), qGreen(p), qBlue(p), 127 - qAlpha(p) / 2));
         }
     }
-    out = gif_bytes(picture);
+    out = gif_bytes(*gd, picture);
     return out.isEmpty() ? GfxStatus::GenericError : GfxStatus::Ok;
 }
 

@@ -1,7 +1,6 @@
 #include "service/captcha.h"
 
-#include <gd.h>
-#include <gdfontg.h>
+#include "platform/gd_library.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,11 +10,12 @@ namespace lorvane::service {
 
 namespace {
 
+// Only made once libgd is loaded.
 struct ImageDeleter {
-    void operator()(gdImage *image) const { gdImageDestroy(image); }
+    void operator()(gdImage *image) const { platform::gd()->gdImageDestroy(image); }
 };
 struct GdMemoryDeleter {
-    void operator()(void *memory) const { gdFree(memory); }
+    void operator()(void *memory) const { platform::gd()->gdFree(memory); }
 };
 
 constexpr int kCharacterWidth = 16;
@@ -56,53 +56,56 @@ Bytes draw_captcha(std::string_view code, CaptchaFormat format, std::uint32_t se
     std::mt19937 random(seed);
     auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 
+    const platform::GdFunctions *gd = platform::gd();
+    if (gd == nullptr)
+        return {};
     const int width = 8 + kCharacterWidth * static_cast<int>(std::max<std::size_t>(code.size(), 1));
-    std::unique_ptr<gdImage, ImageDeleter> image(gdImageCreateTrueColor(width, kHeight));
+    std::unique_ptr<gdImage, ImageDeleter> image(gd->gdImageCreateTrueColor(width, kHeight));
     if (!image)
         return {};
     gdImage *im = image.get();
-    gdImageFilledRectangle(im, 0, 0, width - 1, kHeight - 1,
-                           gdTrueColor(pick(235, 255), pick(235, 255), pick(225, 250)));
+    gd->gdImageFilledRectangle(im, 0, 0, width - 1, kHeight - 1,
+                               gdTrueColor(pick(235, 255), pick(235, 255), pick(225, 250)));
 
     // Light noise behind the characters: dots and a few thin lines.
     for (int i = 0; i < width * kHeight / 12; ++i)
-        gdImageSetPixel(im, pick(0, width - 1), pick(0, kHeight - 1),
-                        gdTrueColor(pick(120, 220), pick(120, 220), pick(120, 220)));
+        gd->gdImageSetPixel(im, pick(0, width - 1), pick(0, kHeight - 1),
+                            gdTrueColor(pick(120, 220), pick(120, 220), pick(120, 220)));
     for (int i = 0; i < 3; ++i)
-        gdImageLine(im, pick(0, width / 2), pick(0, kHeight - 1), pick(width / 2, width - 1), pick(0, kHeight - 1),
-                    gdTrueColor(pick(150, 210), pick(150, 210), pick(150, 210)));
+        gd->gdImageLine(im, pick(0, width / 2), pick(0, kHeight - 1), pick(width / 2, width - 1), pick(0, kHeight - 1),
+                        gdTrueColor(pick(150, 210), pick(150, 210), pick(150, 210)));
 
     // Dark characters of the large built-in font, each a little shifted.
-    gdFontPtr font = gdFontGetGiant();
+    gdFontPtr font = gd->gdFontGetGiant();
     for (std::size_t i = 0; i < code.size(); ++i) {
         const int x = 6 + kCharacterWidth * static_cast<int>(i) + pick(-1, 2);
         const int y = (kHeight - font->h) / 2 + pick(-3, 3);
         const int colour = gdTrueColor(pick(0, 90), pick(0, 90), pick(40, 130));
-        gdImageChar(im, font, x, y, static_cast<unsigned char>(code[i]), colour);
-        gdImageChar(im, font, x + 1, y, static_cast<unsigned char>(code[i]), colour); // bold
+        gd->gdImageChar(im, font, x, y, static_cast<unsigned char>(code[i]), colour);
+        gd->gdImageChar(im, font, x + 1, y, static_cast<unsigned char>(code[i]), colour); // bold
     }
     // One line across the characters, thin enough not to hide them.
-    gdImageLine(im, 0, pick(8, kHeight - 8), width - 1, pick(8, kHeight - 8),
-                gdTrueColor(pick(90, 160), pick(90, 160), pick(90, 160)));
+    gd->gdImageLine(im, 0, pick(8, kHeight - 8), width - 1, pick(8, kHeight - 8),
+                    gdTrueColor(pick(90, 160), pick(90, 160), pick(90, 160)));
 
     int size = 0;
     void *encoded = nullptr;
     switch (format) {
     case CaptchaFormat::png:
-        encoded = gdImagePngPtr(im, &size);
+        encoded = gd->gdImagePngPtr(im, &size);
         break;
     case CaptchaFormat::gif: {
         // GIF needs a palette.
-        std::unique_ptr<gdImage, ImageDeleter> palette(gdImageCreatePaletteFromTrueColor(im, 1, 256));
+        std::unique_ptr<gdImage, ImageDeleter> palette(gd->gdImageCreatePaletteFromTrueColor(im, 1, 256));
         if (palette)
-            encoded = gdImageGifPtr(palette.get(), &size);
+            encoded = gd->gdImageGifPtr(palette.get(), &size);
         break;
     }
     case CaptchaFormat::bmp:
-        encoded = gdImageBmpPtr(im, &size, 0);
+        encoded = gd->gdImageBmpPtr(im, &size, 0);
         break;
     case CaptchaFormat::jpeg:
-        encoded = gdImageJpegPtr(im, &size, 90);
+        encoded = gd->gdImageJpegPtr(im, &size, 90);
         break;
     }
     std::unique_ptr<void, GdMemoryDeleter> owned(encoded);

@@ -1,13 +1,12 @@
 #include "signin/image_convert.h"
 
+#include "platform/gd_library.h"
 #include "platform/paths.h"
 #include "text/encoding.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-
-#include <gd.h>
 
 #include <array>
 #include <filesystem>
@@ -44,30 +43,34 @@ std::optional<Bytes> encode_gif(const QImage &source)
     if (source.width() > kGifMaxSide || source.height() > kGifMaxSide) {
         return std::nullopt;
     }
+    const platform::GdFunctions *gd = platform::gd();
+    if (gd == nullptr) {
+        return std::nullopt;
+    }
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    gdImagePtr picture = gdImageCreateTrueColor(image.width(), image.height());
+    gdImagePtr picture = gd->gdImageCreateTrueColor(image.width(), image.height());
     if (picture == nullptr) {
         return std::nullopt;
     }
-    gdImageSaveAlpha(picture, 1);
-    gdImageAlphaBlending(picture, 0);
+    gd->gdImageSaveAlpha(picture, 1);
+    gd->gdImageAlphaBlending(picture, 0);
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
             // gd's alpha runs from 0 (opaque) to 127 (transparent).
             const int alpha = 127 - qAlpha(pixel) / 2;
-            gdImageSetPixel(picture, x, y, gdTrueColorAlpha(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha));
+            gd->gdImageSetPixel(picture, x, y, gdTrueColorAlpha(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha));
         }
     }
     int size = 0;
-    void *data = gdImageGifPtr(picture, &size);
-    gdImageDestroy(picture);
+    void *data = gd->gdImageGifPtr(picture, &size);
+    gd->gdImageDestroy(picture);
     if (data == nullptr) {
         return std::nullopt;
     }
     Bytes result(static_cast<const char *>(data), static_cast<std::size_t>(size));
-    gdFree(data);
+    gd->gdFree(data);
     return result;
 }
 

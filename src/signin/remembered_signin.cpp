@@ -46,7 +46,7 @@ void RememberedSignIn::load(std::function<void(const LoginPrefill &)> ready)
         ready(prefill);
         return;
     }
-    vault_->read([this, prefill, ready = std::move(ready)](VaultStatus status, const Text &password) mutable {
+    read_store([this, prefill, ready = std::move(ready)](VaultStatus status, const Text &password) mutable {
         if (status == VaultStatus::Done) {
             prefill.password = Text(up_to_first_zero(password));
         } else if (status == VaultStatus::Unavailable) {
@@ -54,6 +54,41 @@ void RememberedSignIn::load(std::function<void(const LoginPrefill &)> ready)
         }
         ready(prefill);
     });
+}
+
+void RememberedSignIn::prefetch()
+{
+    if (prefetch_ != Prefetch::None || settings_.read(kPasswordSection, kRememberKey) != kYes ||
+        !settings_.read(kUserSection, kPasswordKey).empty()) {
+        return; // nothing kept in the store, or an older file's password that load() moves there
+    }
+    prefetch_ = Prefetch::Running;
+    vault_->read([this](VaultStatus status, const Text &password) {
+        if (after_prefetch_) {
+            prefetch_ = Prefetch::None;
+            std::exchange(after_prefetch_, nullptr)(status, password);
+            return;
+        }
+        prefetch_ = Prefetch::Answered;
+        prefetched_status_ = status;
+        prefetched_password_ = password;
+    });
+}
+
+void RememberedSignIn::read_store(StoreAnswer answer)
+{
+    switch (prefetch_) {
+    case Prefetch::Running:
+        after_prefetch_ = std::move(answer);
+        return;
+    case Prefetch::Answered:
+        prefetch_ = Prefetch::None;
+        answer(prefetched_status_, std::exchange(prefetched_password_, Text()));
+        return;
+    case Prefetch::None:
+        vault_->read(std::move(answer));
+        return;
+    }
 }
 
 void RememberedSignIn::save(bool remember, const Text &account, const Text &password, std::function<void()> saved)

@@ -46,6 +46,12 @@ public:
     // is decoded for this prefill, moved into the store and blanked in the file.
     void load(std::function<void(const LoginPrefill &)> ready);
 
+    // Starts reading the remembered password from the store now, when marc.ini says one is kept
+    // there, so that the next load() finds it read or on its way: the store answers slowly (a
+    // D-Bus session of its own, the Secret Service's), and the login window shows only once its
+    // fields are filled. Reads nothing that load() would not; marc.ini is not written.
+    void prefetch();
+
     // After an accepted sign-in, in the order of the file's keys: with `remember`, "真", the
     // account and an empty "密码", and the password into the store; without, empty account and
     // password, "假", and the store forgets the password. The file is then made owner-only.
@@ -60,10 +66,20 @@ Q_SIGNALS:
     void notice_ready();
 
 private:
+    using StoreAnswer = std::function<void(VaultStatus, const Text &password)>;
+
     void note_problem(std::string_view notice);
+    // The store's answer to the read prefetch() started, else a read of its own.
+    void read_store(StoreAnswer answer);
 
     SettingsFile settings_;
     std::unique_ptr<PasswordVault> vault_;
+    // The read prefetch() started: running, or its answer until load() takes it.
+    enum class Prefetch { None, Running, Answered };
+    Prefetch prefetch_ = Prefetch::None;
+    VaultStatus prefetched_status_ = VaultStatus::NotFound;
+    Text prefetched_password_;
+    StoreAnswer after_prefetch_; // a load() that came while the read ran
     std::optional<Text> pending_notice_;
     bool notice_given_ = false;
 };

@@ -107,6 +107,42 @@ TEST(LoginPrefill, RememberedSignInFillsAllAndFocusesTheButtonAcrossARestart)
     ASSERT_TRUE(wait_for([&] { return saved; }));
 }
 
+TEST(LoginPrefill, ARememberedSignInIsInPlaceWhenTheWindowFirstShows)
+{
+    lorvane::test::TemporaryFolder folder;
+    {
+        AppFixture first(folder);
+        Application &program = first.make();
+        bool saved = false;
+        program.remembered_sign_in().save(true, "reader", "pass", [&] { saved = true; });
+        ASSERT_TRUE(wait_for([&] { return saved; }));
+    }
+    AppFixture next(folder);
+    next.options.store_wait = std::chrono::seconds(20); // a slow machine's store still answers in time
+    Application &program = next.make();
+    // What the window holds the moment it is shown: the store's answer must not come after.
+    QString account;
+    QString password;
+    bool ticked = false;
+    QWidget *focus = nullptr;
+    QObject::connect(&program, &Application::login_ready, &program, [&] {
+        LoginWindow *login = program.login_window();
+        account = login->account()->text();
+        password = login->password()->text();
+        ticked = login->remember_box()->isChecked();
+        focus = login->focusWidget();
+    });
+    ASSERT_EQ(next.start(), std::nullopt);
+    EXPECT_EQ(account, QStringLiteral("reader"));
+    EXPECT_EQ(password, QStringLiteral("pass"));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(focus, program.login_window()->login_button());
+
+    bool forgotten = false;
+    program.remembered_sign_in().save(false, "", "", [&] { forgotten = true; });
+    ASSERT_TRUE(wait_for([&] { return forgotten; }));
+}
+
 TEST(LoginPrefill, FalseFillsTheAccountAndFocusesIt)
 {
     lorvane::test::TemporaryFolder folder;

@@ -5,6 +5,8 @@
 #include "../ui/qt_application.h"
 #include "support/test_paths.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -98,6 +100,25 @@ TEST_F(RememberedSignInTest, RememberedPasswordSurvivesARestartAndNeverTouchesTh
     EXPECT_EQ(prefill.password, kPassword);
 }
 
+TEST_F(RememberedSignInTest, PrefetchedPasswordReachesTheLoadThatFollows)
+{
+    save(*open(), true, kAccount, kPassword);
+    // The load comes while the store is still answering, or after it has (most likely after a
+    // second); a second load reads the store again.
+    for (const int pause_ms : {0, 1000}) {
+        auto remembered = open();
+        remembered->prefetch();
+        remembered->prefetch(); // a second call starts no second read
+        QTest::qWait(pause_ms);
+        const LoginPrefill prefill = load(*remembered);
+        EXPECT_EQ(prefill.remember, LoginPrefill::Remember::Yes) << pause_ms;
+        EXPECT_EQ(prefill.account, kAccount) << pause_ms;
+        EXPECT_EQ(prefill.password, kPassword) << pause_ms;
+        EXPECT_EQ(load(*remembered).password, kPassword) << pause_ms;
+        EXPECT_FALSE(remembered->take_notice().has_value()) << pause_ms;
+    }
+}
+
 TEST_F(RememberedSignInTest, NotRememberingWritesFalseEmptiesTheFieldsAndForgetsThePassword)
 {
     auto remembered = open();
@@ -148,6 +169,7 @@ TEST_F(RememberedSignInTest, OlderBase64PasswordMovesIntoTheStoreAndIsBlanked)
     settings.write(kUserSection, kPasswordKey, "YWJj"); // "abc"
 
     auto remembered = open();
+    remembered->prefetch(); // leaves the older file's password to load()
     const LoginPrefill prefill = load(*remembered);
     EXPECT_EQ(prefill.remember, LoginPrefill::Remember::Yes);
     EXPECT_EQ(prefill.password, "abc");

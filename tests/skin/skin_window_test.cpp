@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -351,6 +352,27 @@ TEST_F(SkinWindowTest, TitleChangeRedrawsTheTitleWithoutRecomposing)
     window->setWindowTitle(QStringLiteral("Another title, longer"));
     EXPECT_NE(record.back_buffer.copy(0, 0, 200, 25), before);
     EXPECT_EQ(record.full_compositions, 1);
+}
+
+TEST_F(SkinWindowTest, AverageColourSamplesTheWholePicture)
+{
+    // Four quarters whose mean is mid grey: samples bunched in a strip of the picture (a
+    // generator whose neighbouring seeds draw near numbers) would lean to one quarter's colour.
+    QImage quarters(200, 100, QImage::Format_RGB32);
+    quarters.fill(Qt::white);
+    QPainter painter(&quarters);
+    painter.fillRect(0, 0, 100, 50, QColor(255, 0, 0));
+    painter.fillRect(100, 0, 100, 50, QColor(0, 255, 0));
+    painter.fillRect(0, 50, 100, 50, QColor(0, 0, 255));
+    painter.end();
+    for (int round = 0; round < 3; ++round) {
+        engine_->set_background(std::nullopt, encoded(quarters, "PNG"), std::nullopt, std::nullopt,
+                                Placement::Stretched);
+        const auto mean = static_cast<int>(engine_->settings().background);
+        for (const int channel : {mean & 0xFF, (mean >> 8) & 0xFF, (mean >> 16) & 0xFF}) {
+            EXPECT_NEAR(channel, 127, 15) << "round " << round;
+        }
+    }
 }
 
 TEST_F(SkinWindowTest, AccentFollowsTheBackgroundOrReturnsToTheDefault)
