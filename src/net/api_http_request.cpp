@@ -166,8 +166,8 @@ Text body_text_of(const Bytes &body)
     std::string_view bytes = body;
     // A UTF-8 byte-order mark is no character of the page.
     const bool utf8 = charset.size() == 5 && find_text(charset, "utf-8", 0, true) == 0;
-    if (utf8 && bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
+    if (utf8 && bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     return Text(up_to_first_zero(charset_to_gbk(bytes, charset)));
 }
 

@@ -46,16 +46,16 @@ std::string utf16_to_utf8(std::string_view units, bool big_endian)
 
 std::optional<CsvText> decode_csv(std::string_view bytes, ReadFailure &failure)
 {
-    if (bytes.starts_with("\xFF\xFE"))
-        return CsvText{utf16_to_utf8(bytes.substr(2), false), CsvEncoding::Utf16Le};
-    if (bytes.starts_with("\xFE\xFF"))
-        return CsvText{utf16_to_utf8(bytes.substr(2), true), CsvEncoding::Utf16Be};
+    if (bytes.starts_with(kUtf16LeByteOrderMark))
+        return CsvText{utf16_to_utf8(bytes.substr(kUtf16LeByteOrderMark.size()), false), CsvEncoding::Utf16Le};
+    if (bytes.starts_with(kUtf16BeByteOrderMark))
+        return CsvText{utf16_to_utf8(bytes.substr(kUtf16BeByteOrderMark.size()), true), CsvEncoding::Utf16Be};
     if (bytes.find('\0') != std::string_view::npos) {
         failure = ReadFailure{Text(texts::kZeroByte)};
         return std::nullopt;
     }
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     else if (!is_valid_utf8(bytes))
         return CsvText{gbk_to_utf8(bytes), CsvEncoding::Gbk};
     return CsvText{std::string(bytes), CsvEncoding::Utf8};

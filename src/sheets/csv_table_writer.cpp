@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "sheets/table_output.h"
+#include "text/encoding.h"
 
 namespace lorvane::sheets {
 
@@ -7,7 +8,7 @@ bool write_csv_table(const std::filesystem::path &path, const TableLayout &, con
                      std::optional<ReadFailure> &failure)
 {
     // UTF-8 with a byte-order mark: without it Excel reads the file in the system's code page.
-    std::string text = "\xEF\xBB\xBF";
+    std::string text(kUtf8ByteOrderMark);
     std::uint32_t written_rows = 0;
     failure = rows([&](const SheetRow &row) {
         // Rows and columns the table skips stay empty, so each cell keeps its place.

@@ -4,7 +4,14 @@
 // bad byte), and a character that the target GBK lacks becomes '?'.
 #include "text/text.h"
 
+#include <string_view>
+
 namespace lorvane {
+
+// Byte-order marks: the bytes a text file in these encodings may start with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BeByteOrderMark = "\xFE\xFF";
 
 inline constexpr int kCodePageAnsi = 0; // the system ANSI code page: GBK here
 inline constexpr int kCodePageGbk = 936;
