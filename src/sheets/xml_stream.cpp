@@ -10,10 +10,15 @@
 namespace lorvane::sheets {
 namespace {
 
+// Names come qualified as written ("x:c" or "c"): the parser runs without namespace processing
+// (with it, and the search for the local part of each long name, a sheet read a tenth slower),
+// and the prefix is dropped here. Every element and attribute the reader looks at is told apart
+// by its local name alone.
 std::string_view local_name(const char *name)
 {
-    const char *bar = std::strrchr(name, '|');
-    return bar != nullptr ? std::string_view(bar + 1) : std::string_view(name);
+    const std::string_view qualified(name);
+    const std::size_t colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 struct ParserFree {
@@ -80,6 +85,9 @@ void append_utf8(std::string &out, unsigned code)
 std::optional<std::string_view> xml_attribute(XmlAttributes attributes, std::string_view local)
 {
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
+        // A namespace declaration ("xmlns:r") is no attribute of the element.
+        if (std::strncmp(attributes[i], "xmlns", 5) == 0 && (attributes[i][5] == ':' || attributes[i][5] == '\0'))
+            continue;
         if (local_name(attributes[i]) == local)
             return std::string_view(attributes[i + 1]);
     }
@@ -89,7 +97,7 @@ std::optional<std::string_view> xml_attribute(XmlAttributes attributes, std::str
 std::optional<ReadFailure> parse_xml_part(const ZipArchive &archive, std::string_view name, std::size_t max_bytes,
                                           XmlHandler &handler)
 {
-    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, '|'));
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser)
         return ReadFailure{Text(texts::kPartDamaged) + Text(name)};
     Context context{parser.get(), &handler};

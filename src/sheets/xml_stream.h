@@ -10,8 +10,8 @@
 
 namespace lorvane::sheets {
 
-// Attributes as expat hands them: name, value, name, value, …, null. A namespaced name is
-// "URI|local".
+// Attributes as expat hands them: name, value, name, value, …, null. A name is as written,
+// with its prefix if it has one ("r:id").
 using XmlAttributes = const char **;
 
 // The value of the attribute whose local name is `local` (any namespace); nullopt when absent.

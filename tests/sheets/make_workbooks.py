@@ -30,7 +30,7 @@ SHEET_HEAD = '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://sch
 SHEET_TAIL = '</sheetData></worksheet>'
 
 
-def raw_workbook(path, sheet_rows, strings=("ISBN",), sheet_parts=None):
+def raw_workbook(path, sheet_rows, strings=("ISBN",), sheet_parts=None, head=SHEET_HEAD, tail=SHEET_TAIL):
     """A minimal workbook whose sheet XML is `sheet_rows` (or written by `sheet_parts`)."""
     sst = '<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
     sst += "".join("<si><t>%s</t></si>" % s for s in strings) + "</sst>"
@@ -41,12 +41,12 @@ def raw_workbook(path, sheet_rows, strings=("ISBN",), sheet_parts=None):
         z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
         z.writestr("xl/sharedStrings.xml", sst)
         with z.open("xl/worksheets/sheet1.xml", "w") as sheet:
-            sheet.write(SHEET_HEAD.encode())
+            sheet.write(head.encode())
             if sheet_parts:
                 sheet_parts(sheet)
             else:
                 sheet.write(sheet_rows.encode())
-            sheet.write(SHEET_TAIL.encode())
+            sheet.write(tail.encode())
 
 
 def order_list(path):
@@ -141,6 +141,13 @@ def main():
                  '<row r="1"><c r="A1"><v>9.787111213826E+12</v></c><c r="B1" t="b"><v>1</v></c>'
                  '<c r="C1" t="e"><v>#N/A</v></c><c r="D1" t="inlineStr"><is><r><t>甲</t></r><r><t>乙</t></r>'
                  '<rPh><t>jia</t></rPh></is></c><c r="E1" t="str"><f>A1</f><v>x_x000D_y</v></c></row>')
+    # The main namespace under a prefix, and a namespace declared on a cell beside its reference.
+    raw_workbook(out + "/prefixed.xlsx",
+                 '<x:row r="1"><x:c xmlns:r="urn:other" r="A1" t="s"><x:v>0</x:v></x:c>'
+                 '<x:c r="B1"><x:v>9787111213826</x:v></x:c></x:row>',
+                 head='<?xml version="1.0" encoding="UTF-8"?><x:worksheet '
+                      'xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>',
+                 tail='</x:sheetData></x:worksheet>')
 
 
 if __name__ == "__main__":

@@ -88,6 +88,10 @@ TEST_F(XlsxReader, CellTypesOfOtherWritersAreTheirStoredTexts)
     EXPECT_EQ(rows.at(1).at(2), "#N/A");
     EXPECT_EQ(rows.at(1).at(3), "甲乙"); // rich-text runs joined, the phonetic run left out
     EXPECT_EQ(rows.at(1).at(4), "x\ry"); // Excel's escape of a character XML cannot hold
+
+    const test::Rows prefixed = test::all_rows(open("prefixed.xlsx"), 0);
+    EXPECT_EQ(prefixed.at(1).at(0), "ISBN");
+    EXPECT_EQ(prefixed.at(1).at(1), "9787111213826");
 }
 
 TEST_F(XlsxReader, FilesBeyondTheBoundsAreRefusedWithTheirReason)
