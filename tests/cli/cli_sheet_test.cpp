@@ -135,12 +135,16 @@ TEST_F(CliSheet, RefusedInputsSayWhyAndWriteNothing)
     const Case cases[] = {
         {{"damaged.xlsx"}, "cannot read 'damaged.xlsx': 这个文件不是Excel工作簿（.xlsx），或者已经损坏"},
         {{"bomb.xlsx"}, "cannot read 'bomb.xlsx': 工作簿解压后过大（疑似压缩炸弹）：xl/worksheets/sheet1.xml"},
+        {{"huge.xlsx"}, "cannot read 'huge.xlsx': 文件过大（超过512MB）"},
         {{"string_index_outside.xlsx", "--column", "1"}, "共享字符串编号超出范围，单元格 A2"},
         {{"orders.xlsx", "--sheet", "其他"}, "'orders.xlsx' has no sheet named '其他' (its sheets: 征订目录, 补订)"},
         {{"orders.xlsx", "--column", "出版日期"}, "'orders.xlsx' has no column '出版日期'"},
         {{"in.txt", "--sheet", "补订"}, "--sheet applies to an .xlsx input file only"},
     };
     write_input({hit});
+    // Sparse: far beyond what may be read whole, and nothing written to the disk.
+    write_file("huge.xlsx", "PK");
+    std::filesystem::resize_file(folder_ / "huge.xlsx", std::uintmax_t{2} << 40);
     for (const Case &c : cases) {
         std::vector<std::string> arguments = {"lookup"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
