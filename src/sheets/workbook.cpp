@@ -79,6 +79,12 @@ std::optional<Workbook> Workbook::open(std::string bytes, SheetFormat format, Re
 std::optional<Workbook> Workbook::open_file(const std::filesystem::path &path, ReadFailure &failure)
 {
     const std::optional<SheetFormat> format = sheet_format_of(path);
+    // Asked before the read: a file beyond the bound is never taken into memory.
+    if (const std::optional<std::uint64_t> size = platform::regular_file_size(path);
+        format && size && *size > limits::kMaxFileBytes) {
+        failure = ReadFailure{Text(texts::kFileTooLarge)};
+        return std::nullopt;
+    }
     std::optional<std::string> bytes = platform::read_whole_file(path);
     if (!format || !bytes) {
         failure = ReadFailure{Text(texts::kCannotRead)};
