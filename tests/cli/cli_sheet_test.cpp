@@ -124,6 +124,31 @@ TEST_F(CliSheet, CsvInputInGbkWithSemicolonsAndAColumnByTitle)
     EXPECT_EQ(cells.at("C3"), "s 未命中");
 }
 
+TEST_F(CliSheet, DatesOfTheOrderListStayDatesInTheWorkbookGivenBack)
+{
+    test::RunningService service;
+    test::make_workbooks(folder_.path());
+    for (const char *input : {"dates.xlsx", "dates_1904.xlsx"}) {
+        const auto result = run({"lookup", input, "--service", service.base_url(), "--xlsx", "back.xlsx"});
+        ASSERT_EQ(result.exit_status, 0) << result.err;
+        const std::map<std::string, std::string> cells = cells_of(test::openpyxl_cells(folder_ / "back.xlsx"));
+        const std::pair<const char *, const char *> expected[] = {
+            {"A2", "s 9787111213826"},
+            {"A3", "s 9787111407010"}, // the ISBNs as stored, as text
+            {"B2", "d 2024-07-15 00:00:00"},
+            {"C2", "d 2024-07-15 09:30:05"},
+            {"D2", "d 2023-01-31 00:00:00"},
+            {"E2", "d 18:45:00"},
+            {"C3", "d 1999-12-31 23:59:59"},
+            {"F2", "n 59"},
+            {"H2", "n 2024"},
+            {"I1", "s 结果"},
+        };
+        for (const auto &[cell, value] : expected)
+            EXPECT_EQ(cells.at(cell), value) << input << " " << cell;
+    }
+}
+
 TEST_F(CliSheet, RefusedInputsSayWhyAndWriteNothing)
 {
     test::make_workbooks(folder_.path());
