@@ -1,6 +1,7 @@
 #include "sheets/date_cells.h"
 
-#include <charconv>
+#include "sheets/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -11,15 +12,6 @@ namespace {
 constexpr double kDays1904 = 1462;
 // 9999-12-31 in the 1900 system: the last day Excel shows.
 constexpr double kLastSerial = 2'958'465;
-
-std::optional<double> stored_value(std::string_view stored)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
-    if (error != std::errc() || end != stored.data() + stored.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
 std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day)
@@ -95,7 +87,7 @@ bool is_date_format_code(std::string_view code)
 
 std::optional<CalendarTime> calendar_time(std::string_view stored, DateSystem system)
 {
-    const std::optional<double> value = stored_value(stored);
+    const std::optional<double> value = stored_number(stored);
     const double last = system == DateSystem::From1904 ? kLastSerial - kDays1904 : kLastSerial;
     if (!value || *value < 0 || *value >= last + 1 || system == DateSystem::None)
         return std::nullopt;
@@ -143,7 +135,7 @@ std::optional<double> serial_from_1900(std::string_view stored, DateSystem syste
 {
     if (!calendar_time(stored, system))
         return std::nullopt;
-    const double value = *stored_value(stored);
+    const double value = *stored_number(stored);
     return system == DateSystem::From1904 && value >= 1 ? value + kDays1904 : value;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sheets/date_cells.h"
+#include "sheets/number_text.h"
 #include "sheets/table_output.h"
 
 namespace lorvane::sheets {
@@ -24,16 +25,6 @@ std::string sheet_name(std::string_view wanted)
         name += c;
     }
     return name.empty() ? std::string("Sheet1") : name;
-}
-
-// A number cell's stored text as the number it is (nullopt: it does not read as a finite one).
-std::optional<double> stored_number(std::string_view text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 // The formats of date cells given back: the date, the date with its time, a time alone. Made on
