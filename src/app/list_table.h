@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sheets/isbn_column.h"
+#include "sheets/result_tables.h"
 #include "sheets/sheet_import.h"
 #include "sheets/table_output.h"
 #include "sheets/workbook.h"
@@ -36,10 +37,6 @@ struct OrderListOrigin {
     std::vector<sheets::SheetRowLink> links;
 };
 
-// The title of list column `column` in a table (UTF-8): its own title without a sort arrow; the
-// second 结果 and 状态 as "失败原因" and "ISBN校验", so that no two titles are alike.
-std::string table_title(int column);
-
 // The texts of `row` as a table shows them (UTF-8), by list column.
 using RowTexts = std::array<std::string, kColumnCount>;
 void row_texts(const ResultRow &row, RowTexts &texts);
@@ -49,17 +46,9 @@ void row_texts(const ResultRow &row, RowTexts &texts);
 sheets::TableLayout list_table_layout(const std::vector<int> &columns);
 sheets::TableRows list_table_rows(const ResultList &list, std::vector<RowId> ids, std::vector<int> columns);
 
-// The list columns given back beside an order list's own, in their order.
-inline constexpr std::array<int, 6> kResultColumns = {column::kResult, column::kTitle,   column::kPublication,
-                                                      column::kPrice,  column::kFailure, column::kIsbnNote};
-
-// Every row of the origin's sheet in sheet order and at its own row number: its own cells, then
-// the result columns of the list row it gave, right of the sheet's last used column (their titles
-// on the header row), from table column `first_result` on. A failure to read the sheet again
-// stops the write with the reader's reason. `list` and `origin` must outlive the rows.
-sheets::TableRows order_list_rows(const ResultList &list, const OrderListOrigin &origin, std::uint32_t first_result);
-// The layout of that table: the sheet's own columns (its ISBN column as text), then the result
-// columns; reads the sheet once for its last used column (nullopt: `failure` says why).
-std::optional<sheets::TableLayout> order_list_layout(const OrderListOrigin &origin, sheets::ReadFailure &failure);
+// The origin's order list given back (sheets/result_tables.h) with the result columns of its
+// list rows, read under the book's lock. `list` and `origin` must outlive the rows.
+std::optional<sheets::OrderListTable> order_list_table(const ResultList &list, const OrderListOrigin &origin,
+                                                       sheets::ReadFailure &failure);
 
 } // namespace lorvane::app

@@ -281,10 +281,8 @@ void MainHandlers::write_table(TableFile kind, bool keep_original)
             bool written = false;
             if (origin) {
                 sheets::ReadFailure read;
-                if (const std::optional<sheets::TableLayout> layout = order_list_layout(*origin, read)) {
-                    const auto first_result = static_cast<std::uint32_t>(layout->kinds.size() - kResultColumns.size());
-                    written = sheets::write_xlsx_table(*path, *layout, order_list_rows(list_, *origin, first_result),
-                                                       failure);
+                if (const std::optional<sheets::OrderListTable> table = order_list_table(list_, *origin, read)) {
+                    written = sheets::write_xlsx_table(*path, table->layout, table->rows, failure);
                 } else {
                     failure = read;
                 }

@@ -1,12 +1,10 @@
 #include "cli/sheet_files.h"
 
-#include <algorithm>
-#include <array>
-
 #include "cli/row_fields.h"
 #include "cli/shown_path.h"
 #include "sheets/cell_reference.h"
 #include "sheets/isbn_column.h"
+#include "sheets/result_tables.h"
 #include "sheets/sheet_import.h"
 #include "sheets/table_output.h"
 #include "sheets/workbook.h"
@@ -36,92 +34,58 @@ bool sheets_available()
 
 namespace {
 
-using sheets::ColumnKind;
+// The result columns: the window's (the verdict and the record's title and price first; the
+// reason of a failed lookup and the ISBN check say what to do about a row without one), then
+// which catalogue or target answered and which of several records was taken.
+std::vector<sheets::TableColumn> result_columns()
+{
+    std::vector<sheets::TableColumn> columns;
+    for (const int column : sheets::kResultColumns)
+        columns.push_back(sheets::list_table_column(column));
+    columns.push_back({"查询来源"});
+    columns.push_back({"记录说明"});
+    return columns;
+}
 
-// The result columns, each with its title and the field it shows. A cataloguer reads the
-// verdict and the record's title and price first; the reason of a failed lookup and the ISBN
-// check say what to do about a row without one.
-struct ResultColumn {
-    const char *title;
-    std::string RowFields::*field;
-    ColumnKind kind;
-};
-constexpr std::array<ResultColumn, 8> kResultColumns = {{
-    {"结果", &RowFields::verdict, ColumnKind::Text},
-    {"商品名称", &RowFields::title, ColumnKind::Text},
-    {"出版社/日期", &RowFields::publication, ColumnKind::Text},
-    {"定价", &RowFields::price, ColumnKind::Price},
-    {"失败原因", &RowFields::failure, ColumnKind::Text},
-    {"ISBN校验", &RowFields::isbn_note, ColumnKind::Text},
-    {"查询来源", &RowFields::source, ColumnKind::Text},
-    {"记录说明", &RowFields::records, ColumnKind::Text},
-}};
-// A run's own table puts the row's number and ISBN before them.
-constexpr std::size_t kLeadColumns = 2;
+// A row's texts in the result columns' order.
+void result_texts(const RowFields &row, std::vector<std::string> &texts)
+{
+    texts = {row.verdict, row.title, row.publication, row.price, row.failure, row.isbn_note, row.source, row.records};
+}
 
 std::string reason_text(const sheets::ReadFailure &failure)
 {
     return gbk_to_utf8(failure.reason);
 }
 
-// The run's rows as a table of their own: a title row, then one row per list row.
-sheets::TableRows run_rows(const ResultList &list, const RunObserver &observer)
+// A run's own table: the row's number and ISBN, then the result columns. Its number stays text,
+// as lorvane-cli has always written it.
+std::vector<sheets::TableColumn> run_columns()
 {
-    return [&list, &observer](const sheets::RowVisitor &sink) -> std::optional<sheets::ReadFailure> {
-        std::vector<sheets::Cell> cells;
-        cells.push_back({0, "序号"});
-        cells.push_back({1, "ISBN"});
-        for (std::size_t i = 0; i < kResultColumns.size(); ++i)
-            cells.push_back({static_cast<std::uint32_t>(kLeadColumns + i), kResultColumns[i].title});
-        sink(sheets::SheetRow{1, cells});
-        std::uint32_t number = 1;
-        for_each_row_fields(list, observer, [&](const RowFields &row) {
-            cells.clear();
-            cells.push_back({0, row.number});
-            cells.push_back({1, row.isbn});
-            for (std::size_t i = 0; i < kResultColumns.size(); ++i)
-                cells.push_back({static_cast<std::uint32_t>(kLeadColumns + i), row.*kResultColumns[i].field});
-            sink(sheets::SheetRow{++number, cells});
-        });
-        return std::nullopt;
-    };
+    std::vector<sheets::TableColumn> columns = {sheets::list_table_column(column::kNumber),
+                                                sheets::list_table_column(column::kIsbn)};
+    columns.front().whole_numbers = false;
+    for (sheets::TableColumn &column : result_columns())
+        columns.push_back(std::move(column));
+    return columns;
 }
 
 sheets::TableLayout run_layout()
 {
-    sheets::TableLayout layout;
-    layout.sheet_name = "查询结果";
-    layout.kinds = {ColumnKind::Text, ColumnKind::Isbn};
-    for (const ResultColumn &column : kResultColumns)
-        layout.kinds.push_back(column.kind);
-    return layout;
+    return sheets::titled_table_layout("查询结果", run_columns());
 }
 
-// The order list given back: every row of its sheet in sheet order, its own cells first, then
-// the result columns of the list row it gave (titles on its header row).
-sheets::TableRows order_list_rows(const ResultList &list, const RunObserver &observer, const SheetInput &input,
-                                  std::uint32_t first_result_column)
+// The run's rows as a table of their own: a title row, then one row per list row.
+sheets::TableRows run_rows(const ResultList &list, const RunObserver &observer)
 {
-    return [&list, &observer, &input, first_result_column](const sheets::RowVisitor &sink) {
-        std::vector<sheets::Cell> cells;
-        RowFields fields;
-        auto link = input.links.begin();
-        return input.workbook.read_rows(input.choice.sheet, [&](const sheets::SheetRow &row) {
-            cells.assign(row.cells.begin(), row.cells.end());
-            while (link != input.links.end() && link->sheet_row < row.number)
-                ++link;
-            if (row.number == input.choice.header_row) {
-                for (std::size_t i = 0; i < kResultColumns.size(); ++i)
-                    cells.push_back({first_result_column + static_cast<std::uint32_t>(i), kResultColumns[i].title});
-            } else if (link != input.links.end() && link->sheet_row == row.number &&
-                       read_row_fields(list, observer, link->row, fields)) {
-                for (std::size_t i = 0; i < kResultColumns.size(); ++i)
-                    cells.push_back(
-                        {first_result_column + static_cast<std::uint32_t>(i), fields.*kResultColumns[i].field});
-            }
-            return sink(sheets::SheetRow{row.number, cells});
+    return sheets::titled_table_rows(run_columns(), [&list, &observer](const sheets::RowTextsSink &sink) {
+        std::vector<std::string> texts;
+        for_each_row_fields(list, observer, [&](const RowFields &row) {
+            result_texts(row, texts);
+            texts.insert(texts.begin(), {row.number, row.isbn});
+            sink(texts);
         });
-    };
+    });
 }
 
 } // namespace
@@ -205,21 +169,18 @@ bool write_xlsx_output(const ResultList &list, const RunObserver &observer, cons
     if (input == nullptr || input->workbook.format() != sheets::SheetFormat::Xlsx) {
         written = sheets::write_xlsx_table(path, run_layout(), run_rows(list, observer), failure);
     } else {
-        // The result columns stand right of the sheet's last used column.
-        std::uint32_t columns = 0;
-        failure = input->workbook.read_rows(input->choice.sheet, [&columns](const sheets::SheetRow &row) {
-            columns = std::max(columns, row.cells.back().column + 1);
+        const auto texts = [&list, &observer, fields = RowFields()](RowId id, std::vector<std::string> &row) mutable {
+            if (!read_row_fields(list, observer, id, fields))
+                return false;
+            result_texts(fields, row);
             return true;
-        });
-        sheets::TableLayout layout;
-        layout.sheet_name = input->workbook.sheet_names()[input->choice.sheet];
-        layout.kinds.assign(columns, ColumnKind::Text);
-        if (input->choice.column < columns)
-            layout.kinds[input->choice.column] = ColumnKind::Isbn;
-        for (const ResultColumn &column : kResultColumns)
-            layout.kinds.push_back(column.kind);
-        if (!failure)
-            written = sheets::write_xlsx_table(path, layout, order_list_rows(list, observer, *input, columns), failure);
+        };
+        sheets::ReadFailure read;
+        if (const auto table =
+                sheets::order_list_table(input->workbook, input->choice, input->links, result_columns(), texts, read))
+            written = sheets::write_xlsx_table(path, table->layout, table->rows, failure);
+        else
+            failure = std::move(read);
     }
     if (failure)
         std::fprintf(err, "lorvane-cli: cannot read %s again: %s\n", input->file.c_str(),

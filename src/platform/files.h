@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and durable replacement of a file's content.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,6 +12,11 @@ namespace lorvane::platform {
 
 // The bytes of a regular file; nullopt when it is missing, not a regular file or unreadable.
 std::optional<std::string> read_whole_file(const std::filesystem::path &path);
+
+// The size in bytes of a regular file, asked of the file system without reading it, so that a
+// file too large to hold can be refused before it is read; nullopt when it is missing or no
+// regular file.
+std::optional<std::uint64_t> regular_file_size(const std::filesystem::path &path);
 
 // Who may read a file that replace_file writes.
 enum class FileAccess {

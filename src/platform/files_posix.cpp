@@ -67,6 +67,14 @@ bool flush_folder(const std::filesystem::path &folder)
 
 } // namespace
 
+std::optional<std::uint64_t> regular_file_size(const std::filesystem::path &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::optional<std::string> read_whole_file(const std::filesystem::path &path)
 {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

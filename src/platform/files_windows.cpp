@@ -65,6 +65,15 @@ bool put_in_place(const std::filesystem::path &temporary, const std::filesystem:
 
 } // namespace
 
+std::optional<std::uint64_t> regular_file_size(const std::filesystem::path &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
 std::optional<std::string> read_whole_file(const std::filesystem::path &path)
 {
     // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so it fails here.

@@ -1,10 +1,11 @@
 #include "platform/files.h"
+#include "sheets/date_cells.h"
 #include "sheets/table_output.h"
 #include "text/encoding.h"
 
 namespace lorvane::sheets {
 
-bool write_csv_table(const std::filesystem::path &path, const TableLayout &, const TableRows &rows,
+bool write_csv_table(const std::filesystem::path &path, const TableLayout &layout, const TableRows &rows,
                      std::optional<ReadFailure> &failure)
 {
     // UTF-8 with a byte-order mark: without it Excel reads the file in the system's code page.
@@ -18,7 +19,11 @@ bool write_csv_table(const std::filesystem::path &path, const TableLayout &, con
         for (const Cell &cell : row.cells) {
             for (; column < cell.column; ++column)
                 text += ',';
-            append_csv_field(text, cell_for_spreadsheet(cell.text));
+            // A date as a calendar writes it (the ISBN column keeps its stored value).
+            const bool date = cell.number && cell.date != DateSystem::None &&
+                              !(cell.column < layout.kinds.size() && layout.kinds[cell.column] == ColumnKind::Isbn);
+            const std::optional<CalendarTime> time = date ? calendar_time(cell.text, cell.date) : std::nullopt;
+            append_csv_field(text, time ? calendar_text(*time) : cell_for_spreadsheet(cell.text));
         }
         text += "\r\n";
         ++written_rows;

@@ -1,6 +1,7 @@
 #include "sheets/number_text.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace lorvane::sheets {
 
@@ -54,6 +55,15 @@ std::string plain_number_text(std::string_view stored)
     if (digits.size() > 20)
         return std::string(stored);
     return negative && digits != "0" ? "-" + digits : digits;
+}
+
+std::optional<double> stored_number(std::string_view stored)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+    if (error != std::errc() || end != stored.data() + stored.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace lorvane::sheets

@@ -48,16 +48,16 @@ bool RowBuilder::add_cell(std::uint32_t column, std::string_view text)
     if (!check(column, text))
         return false;
     if (!text.empty())
-        pending_.push_back({column, false, false, 0, 0, text});
+        pending_.push_back({column, false, false, DateSystem::None, 0, 0, text});
     return true;
 }
 
-bool RowBuilder::add_copied_cell(std::uint32_t column, std::string_view text, bool number)
+bool RowBuilder::add_copied_cell(std::uint32_t column, std::string_view text, bool number, DateSystem date)
 {
     if (!check(column, text))
         return false;
     if (!text.empty()) {
-        pending_.push_back({column, true, number, copies_.size(), text.size(), {}});
+        pending_.push_back({column, true, number, date, copies_.size(), text.size(), {}});
         copies_.append(text);
     }
     return true;
@@ -69,7 +69,7 @@ bool RowBuilder::finish_row(const RowVisitor &visit)
     for (const Pending &cell : pending_) {
         const std::string_view text =
             cell.copied ? std::string_view(copies_).substr(cell.start, cell.length) : cell.text;
-        cells_.push_back({cell.column, text, cell.number});
+        cells_.push_back({cell.column, text, cell.number, cell.date});
     }
     // A later cell of the same column wins; the cells go out by column.
     std::stable_sort(cells_.begin(), cells_.end(), [](const Cell &a, const Cell &b) { return a.column < b.column; });

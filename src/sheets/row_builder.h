@@ -20,8 +20,10 @@ public:
     // the cell in a reason. Empty texts make no cell. False with `failure` set when the cell is
     // beyond the limits.
     bool add_cell(std::uint32_t column, std::string_view text);
-    // Adds a cell whose text is copied (the reader's buffer changes).
-    bool add_copied_cell(std::uint32_t column, std::string_view text, bool number = false);
+    // Adds a cell whose text is copied (the reader's buffer changes); a number cell may be a
+    // date (sheet_types.h).
+    bool add_copied_cell(std::uint32_t column, std::string_view text, bool number = false,
+                         DateSystem date = DateSystem::None);
     // Hands the row to `visit`; false when the visitor stops.
     bool finish_row(const RowVisitor &visit);
 
@@ -34,6 +36,7 @@ private:
         std::uint32_t column;
         bool copied;
         bool number;
+        DateSystem date;
         std::size_t start;     // in copies_ when copied
         std::size_t length;    // when copied
         std::string_view text; // when not copied

@@ -20,6 +20,8 @@ inline constexpr std::size_t kMaxPartBytes = std::size_t{1} << 30;
 inline constexpr std::size_t kMaxSmallPartBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kMaxSharedStringBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kMaxSharedStrings = 10'000'000;
+// Cell formats and number formats of the styles part; Excel allows 64,000 and some 250.
+inline constexpr std::size_t kMaxCellStyles = 65'536;
 // A part that inflates to more than this many times its compressed size is taken for a zip
 // bomb, but only beyond the floor: small parts of real workbooks (styles, repeated empty cells)
 // compress far better than large ones, and a ratio-only check refuses them.

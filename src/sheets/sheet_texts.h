@@ -16,6 +16,7 @@ inline constexpr std::string_view kZipBomb = "工作簿解压后过大（疑似�
 inline constexpr std::string_view kTooManyEntries = "工作簿包含的文件过多"_gbk;
 inline constexpr std::string_view kFileTooLarge = "文件过大（超过512MB）"_gbk;
 inline constexpr std::string_view kTooManyStrings = "工作簿的共享字符串过多"_gbk;
+inline constexpr std::string_view kTooManyStyles = "工作簿的单元格格式过多"_gbk;
 inline constexpr std::string_view kStringIndexOutside = "共享字符串编号超出范围，单元格 "_gbk;
 inline constexpr std::string_view kCellTooLong = "单元格内容超过32767个字符，单元格 "_gbk;
 inline constexpr std::string_view kTooManyColumns = "列数超过16384，第"_gbk;

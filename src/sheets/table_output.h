@@ -22,7 +22,9 @@ enum class ColumnKind {
 };
 
 // A cell marked as a number (a workbook's own number cell given back) is written as a number
-// unless its column is Isbn.
+// unless its column is Isbn; one marked as a date as a date: in a workbook a number in the 1900
+// date system with a date format, in a CSV file "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or
+// "hh:mm:ss" (date_cells.h).
 // Produces the table's rows: calls `sink` with each row in ascending row order (SheetRow
 // numbers from 1; cell texts UTF-8). Returns a failure of its own source, which stops the write.
 using TableRows = std::function<std::optional<ReadFailure>(const RowVisitor &sink)>;

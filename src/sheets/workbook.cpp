@@ -20,6 +20,8 @@ struct Workbook::State {
     std::optional<ZipArchive> archive;
     std::vector<std::string> parts;
     std::optional<SharedStrings> strings;
+    std::optional<DateStyles> styles;
+    DateSystem date_system = DateSystem::From1900;
     // A CSV file: its text and separator.
     std::string utf8;
     char separator = ',';
@@ -69,6 +71,10 @@ std::optional<Workbook> Workbook::open(std::string bytes, SheetFormat format, Re
     state->strings = SharedStrings::read(*state->archive, structure->shared_strings, failure);
     if (!state->strings)
         return std::nullopt;
+    state->styles = DateStyles::read(*state->archive, structure->styles, failure);
+    if (!state->styles)
+        return std::nullopt;
+    state->date_system = structure->date_system;
     for (SheetEntry &sheet : structure->sheets) {
         state->names.push_back(std::move(sheet.name));
         state->parts.push_back(std::move(sheet.part));
@@ -79,6 +85,12 @@ std::optional<Workbook> Workbook::open(std::string bytes, SheetFormat format, Re
 std::optional<Workbook> Workbook::open_file(const std::filesystem::path &path, ReadFailure &failure)
 {
     const std::optional<SheetFormat> format = sheet_format_of(path);
+    // Asked before the read: a file beyond the bound is never taken into memory.
+    if (const std::optional<std::uint64_t> size = platform::regular_file_size(path);
+        format && size && *size > limits::kMaxFileBytes) {
+        failure = ReadFailure{Text(texts::kFileTooLarge)};
+        return std::nullopt;
+    }
     std::optional<std::string> bytes = platform::read_whole_file(path);
     if (!format || !bytes) {
         failure = ReadFailure{Text(texts::kCannotRead)};
@@ -112,7 +124,8 @@ std::optional<ReadFailure> Workbook::read_rows(std::size_t sheet, const RowVisit
         return ReadFailure{Text(texts::kNoSheets)};
     if (state_->format != SheetFormat::Xlsx)
         return read_csv_rows(state_->utf8, state_->separator, visit);
-    return read_xlsx_sheet(*state_->archive, state_->parts[sheet], *state_->strings, visit);
+    return read_xlsx_sheet(*state_->archive, state_->parts[sheet], *state_->strings, *state_->styles,
+                           state_->date_system, visit);
 }
 
 } // namespace lorvane::sheets

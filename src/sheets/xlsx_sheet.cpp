@@ -32,7 +32,10 @@ CellType cell_type(std::optional<std::string_view> type)
 
 class SheetHandler final : public XmlHandler {
 public:
-    SheetHandler(const SharedStrings &strings, const RowVisitor &visit) : strings_(strings), visit_(visit) {}
+    SheetHandler(const SharedStrings &strings, const DateStyles &styles, DateSystem system, const RowVisitor &visit)
+        : strings_(strings), styles_(styles), system_(system), visit_(visit)
+    {
+    }
     std::optional<ReadFailure> failure;
 
     bool start(std::string_view local, XmlAttributes attributes) override
@@ -133,6 +136,13 @@ private:
             return fail(texts::with_row(texts::kTooManyColumns, rows_.row()));
         next_column_ = column_ + 1;
         type_ = cell_type(xml_attribute(attributes, "t"));
+        date_ = DateSystem::None;
+        if (const auto style = xml_attribute(attributes, "s")) {
+            std::uint64_t index = 0;
+            const auto [end, error] = std::from_chars(style->data(), style->data() + style->size(), index);
+            if (error == std::errc() && end == style->data() + style->size() && styles_.is_date(index))
+                date_ = system_;
+        }
         value_.clear();
         in_cell_ = true;
         in_value_ = false;
@@ -169,10 +179,12 @@ private:
         case CellType::Number:
             break;
         }
-        return rows_.add_copied_cell(column_, plain_number_text(value_), true) || take_builder_failure();
+        return rows_.add_copied_cell(column_, plain_number_text(value_), true, date_) || take_builder_failure();
     }
 
     const SharedStrings &strings_;
+    const DateStyles &styles_;
+    const DateSystem system_;
     const RowVisitor &visit_;
     RowBuilder rows_;
     std::string value_;
@@ -180,6 +192,7 @@ private:
     std::uint32_t column_ = 0;
     std::uint32_t next_column_ = 0;
     CellType type_ = CellType::Number;
+    DateSystem date_ = DateSystem::None; // of the cell being read
     bool in_row_ = false;
     bool in_cell_ = false;
     bool in_value_ = false;
@@ -192,9 +205,10 @@ public:
 } // namespace
 
 std::optional<ReadFailure> read_xlsx_sheet(const ZipArchive &archive, std::string_view part,
-                                           const SharedStrings &strings, const RowVisitor &visit)
+                                           const SharedStrings &strings, const DateStyles &styles, DateSystem system,
+                                           const RowVisitor &visit)
 {
-    SheetHandler handler(strings, visit);
+    SheetHandler handler(strings, styles, system, visit);
     if (auto read = parse_xml_part(archive, part, limits::kMaxPartBytes, handler))
         return read;
     return std::move(handler.failure);

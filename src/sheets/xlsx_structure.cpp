@@ -46,9 +46,13 @@ public:
         std::string relationship;
     };
     std::vector<Sheet> sheets;
+    bool date1904 = false;
     bool start(std::string_view local, XmlAttributes attributes) override
     {
-        if (local == "sheet") {
+        if (local == "workbookPr") {
+            const auto value = xml_attribute(attributes, "date1904");
+            date1904 = value && (*value == "1" || *value == "true");
+        } else if (local == "sheet") {
             sheets.push_back({std::string(xml_attribute(attributes, "name").value_or("")),
                               std::string(xml_attribute(attributes, "id").value_or(""))});
         }
@@ -148,7 +152,10 @@ std::optional<XlsxStructure> read_xlsx_structure(const ZipArchive &archive, Read
     for (const Relationship &relationship : *relationships) {
         if (ends_with_type(relationship.type, "sharedStrings"))
             structure.shared_strings = resolve_part(workbook, relationship.target);
+        else if (ends_with_type(relationship.type, "styles"))
+            structure.styles = resolve_part(workbook, relationship.target);
     }
+    structure.date_system = sheets.date1904 ? DateSystem::From1904 : DateSystem::From1900;
     for (WorkbookHandler::Sheet &sheet : sheets.sheets) {
         for (const Relationship &relationship : *relationships) {
             // Chart sheets and dialog sheets hold no cells.

@@ -17,8 +17,10 @@ struct SheetEntry {
 };
 
 struct XlsxStructure {
-    std::vector<SheetEntry> sheets; // in the workbook's order
-    std::string shared_strings;     // its part; empty when the workbook has none
+    std::vector<SheetEntry> sheets;                // in the workbook's order
+    std::string shared_strings;                    // its part; empty when the workbook has none
+    std::string styles;                            // its part; empty when the workbook has none
+    DateSystem date_system = DateSystem::From1900; // the day its date serials count from
 };
 
 std::optional<XlsxStructure> read_xlsx_structure(const ZipArchive &archive, ReadFailure &failure);

@@ -1,9 +1,12 @@
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <xlsxwriter.h>
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "sheets/date_cells.h"
+#include "sheets/number_text.h"
 #include "sheets/table_output.h"
 
 namespace lorvane::sheets {
@@ -24,15 +27,27 @@ std::string sheet_name(std::string_view wanted)
     return name.empty() ? std::string("Sheet1") : name;
 }
 
-// A number cell's stored text as the number it is (nullopt: it does not read as a finite one).
-std::optional<double> stored_number(std::string_view text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+// The formats of date cells given back: the date, the date with its time, a time alone. Made on
+// first use, so that a table without dates has none.
+class DateFormats {
+public:
+    explicit DateFormats(lxw_workbook *workbook) : workbook_(workbook) {}
+    lxw_format *of(const CalendarTime &time)
+    {
+        const std::size_t kind = time.time_only ? 2 : time.seconds != 0 ? 1 : 0;
+        static constexpr std::array<const char *, 3> kCodes = {"yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss"};
+        if (formats_[kind] == nullptr) {
+            formats_[kind] = workbook_add_format(workbook_);
+            if (formats_[kind] != nullptr)
+                format_set_num_format(formats_[kind], kCodes[kind]);
+        }
+        return formats_[kind];
+    }
+
+private:
+    lxw_workbook *workbook_;
+    std::array<lxw_format *, 3> formats_{};
+};
 
 struct WorkbookCloser {
     void operator()(lxw_workbook *workbook) const { workbook_close(workbook); }
@@ -64,6 +79,7 @@ bool write_workbook(const std::string &file, const TableLayout &layout, const Ta
     format_set_num_format(text, "@");
     format_set_num_format(price, "0.00");
     worksheet_ignore_errors(sheet, LXW_IGNORE_NUMBER_STORED_AS_TEXT, "A1:XFD1048576");
+    DateFormats dates(workbook.get());
 
     bool written = true;
     std::string cell;
@@ -74,6 +90,19 @@ bool write_workbook(const std::string &file, const TableLayout &layout, const Ta
             const lxw_row_t at_row = row.number - 1;
             const auto at_column = static_cast<lxw_col_t>(source.column);
             lxw_error error = LXW_NO_ERROR;
+            // A date of the order list stays a date (the ISBN column keeps its stored value).
+            const bool date = source.number && source.date != DateSystem::None && kind != ColumnKind::Isbn;
+            const std::optional<CalendarTime> time = date ? calendar_time(source.text, source.date) : std::nullopt;
+            if (time) {
+                lxw_format *format = dates.of(*time);
+                const std::optional<double> serial = serial_from_1900(source.text, source.date);
+                if (format == nullptr || !serial ||
+                    worksheet_write_number(sheet, at_row, at_column, *serial, format) != LXW_NO_ERROR) {
+                    written = false;
+                    return false;
+                }
+                continue;
+            }
             const std::optional<double> amount = kind == ColumnKind::Price ? price_amount(source.text)
                                                  : source.number && kind != ColumnKind::Isbn
                                                      ? stored_number(source.text)

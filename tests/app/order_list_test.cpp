@@ -234,6 +234,16 @@ TEST_F(OrderLists, DamagedWorkbooksAreRefusedAndTheListStays)
     EXPECT_EQ(handlers->sheet_import_dialog(), nullptr);
     EXPECT_EQ(column_texts(column::kIsbn), before);
 
+    // Far beyond what the reader takes (sparse: nothing written to the disk): refused unread.
+    const std::filesystem::path huge = write_file("huge.xlsx", "PK");
+    std::filesystem::resize_file(huge, std::uintmax_t{2} << 40);
+    told = runtime().shown_messages().size();
+    drop({file_url(huge)});
+    wait_message(told + 1);
+    EXPECT_EQ(last_message(), ui::qt_text(Text(sheets::texts::kFileTooLarge) + "，列表保持不变"_gbk));
+    EXPECT_EQ(handlers->sheet_import_dialog(), nullptr);
+    EXPECT_EQ(column_texts(column::kIsbn), before);
+
     // Its first rows read well; the whole sheet inflates a thousandfold and is refused on import.
     SheetImportDialog *dialog = import_through_menu(folder / "padded.xlsx");
     ASSERT_NE(dialog, nullptr);

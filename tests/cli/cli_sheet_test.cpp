@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_folder.h"
+#include "counting_service.h"
 #include "service/demo_data.h"
 #include "sheets/other_programs.h"
 #include "support/running_service.h"
@@ -124,6 +125,87 @@ TEST_F(CliSheet, CsvInputInGbkWithSemicolonsAndAColumnByTitle)
     EXPECT_EQ(cells.at("C3"), "s 未命中");
 }
 
+TEST_F(CliSheet, DatesOfTheOrderListStayDatesInTheWorkbookGivenBack)
+{
+    test::RunningService service;
+    test::make_workbooks(folder_.path());
+    for (const char *input : {"dates.xlsx", "dates_1904.xlsx"}) {
+        const auto result = run({"lookup", input, "--service", service.base_url(), "--xlsx", "back.xlsx"});
+        ASSERT_EQ(result.exit_status, 0) << result.err;
+        const std::map<std::string, std::string> cells = cells_of(test::openpyxl_cells(folder_ / "back.xlsx"));
+        const std::pair<const char *, const char *> expected[] = {
+            {"A2", "s 9787111213826"},
+            {"A3", "s 9787111407010"}, // the ISBNs as stored, as text
+            {"B2", "d 2024-07-15 00:00:00"},
+            {"C2", "d 2024-07-15 09:30:05"},
+            {"D2", "d 2023-01-31 00:00:00"},
+            {"E2", "d 18:45:00"},
+            {"C3", "d 1999-12-31 23:59:59"},
+            {"F2", "n 59"},
+            {"H2", "n 2024"},
+            {"I1", "s 结果"},
+        };
+        for (const auto &[cell, value] : expected)
+            EXPECT_EQ(cells.at(cell), value) << input << " " << cell;
+    }
+}
+
+TEST_F(CliSheet, AKeptRunOfAnOrderListResumedAfterAKillGivesEveryRowBack)
+{
+    const std::string csv = "序号,书名,ISBN,定价\r\n1,甲书," + hit + ",20.5\r\n2,乙书," + number_hit +
+                            ",30\r\n3,赠品,,0\r\n4,丙书," + miss + ",12\r\n";
+    test::make_order_list(folder_ / "orders.xlsx", hit, number_hit, miss);
+    write_file("orders.csv", csv);
+    for (const char *input : {"orders.xlsx", "orders.csv"}) {
+        SCOPED_TRACE(input);
+        const auto lookup = [&](const std::string &url, const std::string &name, int timeout_seconds) {
+            return run({"lookup", input, "--service", url, "--threads", "4", "--store", "kept.sqlite3", "--xlsx",
+                        name + ".xlsx", "--report", name + "-report.txt"},
+                       timeout_seconds);
+        };
+        std::size_t uninterrupted = 0;
+        {
+            test::CountingService service;
+            const auto clean = lookup(service.url(), "clean", 120);
+            ASSERT_EQ(clean.exit_status, 0) << clean.err;
+            uninterrupted = service.lookups();
+        }
+        std::filesystem::remove(folder_ / "kept.sqlite3");
+        {
+            // Killed (SIGKILL at the time limit) while the lookups after the first are held.
+            test::CountingService service(1);
+            EXPECT_EQ(lookup(service.url(), "killed", 3).exit_status, -1);
+            service.release();
+        }
+        EXPECT_FALSE(exists("killed.xlsx"));
+        test::CountingService service;
+        const auto resumed = lookup(service.url(), "resumed", 120);
+        ASSERT_EQ(resumed.exit_status, 0) << resumed.err;
+        EXPECT_NE(resumed.err.find("resuming the kept list: 2 of 3 rows"), std::string::npos) << resumed.err;
+        EXPECT_EQ(service.lookups(), uninterrupted - 1);
+        EXPECT_EQ(read("resumed-report.txt"), read("clean-report.txt"));
+
+        // The order list given back whole: every row of the sheet with its own cells, each with
+        // the results of its ISBN (a CSV input gives the run's rows).
+        const std::map<std::string, std::string> back = cells_of(test::openpyxl_cells(folder_ / "resumed.xlsx"));
+        EXPECT_EQ(back, cells_of(test::openpyxl_cells(folder_ / "clean.xlsx")));
+        const bool workbook = std::string(input) == "orders.xlsx";
+        const std::pair<const char *, std::string> cells[] = {
+            {workbook ? "A1" : "A1", workbook ? "s 征订目录" : "s 序号"},
+            {workbook ? "C4" : "B2", "s " + hit},
+            {workbook ? "E4" : "C2", "s 命中"},
+            {workbook ? "C5" : "B3", "s " + number_hit},
+            {workbook ? "E5" : "C3", "s 命中"},
+            {workbook ? "B6" : "B4", workbook ? "s 赠品" : "s " + miss},
+            {workbook ? "E7" : "C4", "s 未命中"},
+        };
+        for (const auto &[cell, value] : cells)
+            EXPECT_EQ(back.count(cell) ? back.at(cell) : "(none)", value) << cell;
+        for (const char *name : {"kept.sqlite3", "clean.xlsx", "resumed.xlsx"})
+            std::filesystem::remove(folder_ / name);
+    }
+}
+
 TEST_F(CliSheet, RefusedInputsSayWhyAndWriteNothing)
 {
     test::make_workbooks(folder_.path());
@@ -135,12 +217,16 @@ TEST_F(CliSheet, RefusedInputsSayWhyAndWriteNothing)
     const Case cases[] = {
         {{"damaged.xlsx"}, "cannot read 'damaged.xlsx': 这个文件不是Excel工作簿（.xlsx），或者已经损坏"},
         {{"bomb.xlsx"}, "cannot read 'bomb.xlsx': 工作簿解压后过大（疑似压缩炸弹）：xl/worksheets/sheet1.xml"},
+        {{"huge.xlsx"}, "cannot read 'huge.xlsx': 文件过大（超过512MB）"},
         {{"string_index_outside.xlsx", "--column", "1"}, "共享字符串编号超出范围，单元格 A2"},
         {{"orders.xlsx", "--sheet", "其他"}, "'orders.xlsx' has no sheet named '其他' (its sheets: 征订目录, 补订)"},
         {{"orders.xlsx", "--column", "出版日期"}, "'orders.xlsx' has no column '出版日期'"},
         {{"in.txt", "--sheet", "补订"}, "--sheet applies to an .xlsx input file only"},
     };
     write_input({hit});
+    // Sparse: far beyond what may be read whole, and nothing written to the disk.
+    write_file("huge.xlsx", "PK");
+    std::filesystem::resize_file(folder_ / "huge.xlsx", std::uintmax_t{2} << 40);
     for (const Case &c : cases) {
         std::vector<std::string> arguments = {"lookup"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());

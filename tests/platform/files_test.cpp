@@ -291,6 +291,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"folder", "", std::nullopt, std::nullopt}),
     [](const testing::TestParamInfo<ReadCase> &c) { return std::string(c.param.name); });
 
+TEST(RegularFileSize, IsAskedOfTheFileSystemForRegularFilesOnly)
+{
+    test::TemporaryFolder root;
+    write_text(root / "empty", "");
+    write_text(root / path_from_utf8(kChineseFile), "abc");
+    // Sparse, beyond 32 bits: nothing is written to the disk.
+    write_text(root / "sparse", "x");
+    fs::resize_file(root / "sparse", (std::uintmax_t{5} << 30) + 7);
+    const std::pair<fs::path, std::optional<std::uint64_t>> cases[] = {
+        {root / "empty", 0},
+        {root / path_from_utf8(kChineseFile), 3},
+        {root / "sparse", (std::uint64_t{5} << 30) + 7},
+        {root / "missing", std::nullopt},
+        {root.path(), std::nullopt},
+    };
+    for (const auto &[path, size] : cases)
+        EXPECT_EQ(regular_file_size(path), size) << path;
+}
+
 TEST(OwnerOnlyFiles, CreatedOnceAsTheOwnersAlone)
 {
     test::TemporaryFolder root;

@@ -4,8 +4,8 @@ program (openpyxl) as vendors send them, and raw containers that break a reader'
 
 `make_workbooks.py --order-list FILE A B C` writes an order list of those three ISBNs. Also
 reads a workbook back: `make_workbooks.py --dump FILE` prints every cell of every sheet as
-one line "sheet<TAB>cell<TAB>type<TAB>value" (type n for numbers, s for text, b for booleans), with
-the number format of each number cell after another tab."""
+one line "sheet<TAB>cell<TAB>type<TAB>value" (type n for numbers, s for text, b for booleans, d for
+dates), with the number format of each number or date cell after another tab."""
 import sys
 import zipfile
 
@@ -82,6 +82,31 @@ def without_titles(path):
     book.save(path)
 
 
+def dated(path, epoch_1904=False):
+    """An order list with dates and times in the formats Excel and openpyxl give them."""
+    import datetime
+    import openpyxl
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904
+    book = openpyxl.Workbook()
+    if epoch_1904:
+        book.epoch = CALENDAR_MAC_1904
+    sheet = book.active
+    sheet.title = "到货"
+    sheet.append(["ISBN", "出版日期", "到货时间", "中文日期", "时刻", "定价", "天数", "年份"])
+    sheet.append(["9787111213826", datetime.date(2024, 7, 15), datetime.datetime(2024, 7, 15, 9, 30, 5),
+                  datetime.date(2023, 1, 31), datetime.time(18, 45), 59.0, 7, 2024])
+    # The first days each system counts (a 1904 serial before 1904 would be negative: no date).
+    first = datetime.date(1904, 1, 2) if epoch_1904 else datetime.date(1900, 2, 28)
+    sheet.append([9787111407010, first, datetime.datetime(1999, 12, 31, 23, 59, 59),
+                  datetime.date(2000, 2, 29), datetime.time(0, 0, 1), 128.5, 30, 1999])
+    for row in (2, 3):
+        sheet.cell(row, 1).number_format = "yyyy-mm-dd"  # an ISBN styled as a date stays its value
+        sheet.cell(row, 4).number_format = 'yyyy"年"m"月"d"日"'
+        sheet.cell(row, 6).number_format = '"¥"#,##0.00;[Red]-0.00'  # no date: quoted, bracketed
+        sheet.cell(row, 7).number_format = '0" days"'
+    book.save(path)
+
+
 def dump(path):
     import openpyxl
     book = openpyxl.load_workbook(path)
@@ -91,7 +116,7 @@ def dump(path):
                 if cell.value is None:
                     continue
                 kind = {"n": "n", "s": "s", "b": "b"}.get(cell.data_type, cell.data_type)
-                extra = "\t" + cell.number_format if kind == "n" else ""
+                extra = "\t" + cell.number_format if kind in ("n", "d") else ""
                 value = cell.value
                 sys.stdout.write("%s\t%s\t%s\t%s%s\n" % (sheet.title, cell.coordinate, kind,
                                                        str(value).replace("\n", "\\n"), extra))
@@ -124,6 +149,8 @@ def main():
     out = sys.argv[1]
     order_list(out + "/orders.xlsx")
     without_titles(out + "/no_titles.xlsx")
+    dated(out + "/dates.xlsx")
+    dated(out + "/dates_1904.xlsx", epoch_1904=True)
     raw_workbook(out + "/string_index_outside.xlsx",
                  '<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="s"><v>7</v></c></row>')
     raw_workbook(out + "/too_many_columns.xlsx", '<row r="1"><c r="XFE1"><v>1</v></c></row>')

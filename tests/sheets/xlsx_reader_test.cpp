@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <xlsxwriter.h>
 
 #include "sheets/cell_reference.h"
 #include "sheets/made_workbooks.h"
 #include "sheets/number_text.h"
+#include "sheets/sheet_limits.h"
 #include "sheets/sheet_rows.h"
 #include "sheets/sheet_texts.h"
 #include "sheets/workbook.h"
@@ -113,6 +116,32 @@ TEST_F(XlsxReader, FilesBeyondTheBoundsAreRefusedWithTheirReason)
         const Text reason = refusal(c.file);
         EXPECT_TRUE(reason.starts_with(c.reason_start)) << gbk_to_utf8(reason);
         EXPECT_NE(reason.find(c.detail), Text::npos) << gbk_to_utf8(reason);
+    }
+}
+
+TEST(WorkbookFiles, FilesAboveTheReadersBoundAreRefusedBeforeTheyAreRead)
+{
+    // Sparse files: nothing is written to the disk. Read whole, the first would take half a
+    // gigabyte of memory and the second cannot be held at all.
+    struct Case {
+        const char *name;
+        std::uintmax_t size;
+    };
+    const Case cases[] = {
+        {"just_above.xlsx", limits::kMaxFileBytes + 1},
+        {"two_terabytes.csv", std::uintmax_t{2} << 40},
+        {"two_terabytes.XLSX", std::uintmax_t{2} << 40},
+    };
+    test::TemporaryFolder folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = folder / c.name;
+        std::ofstream(path, std::ios::binary).put('P');
+        std::filesystem::resize_file(path, c.size);
+        ReadFailure failure;
+        EXPECT_FALSE(Workbook::open_file(path, failure));
+        EXPECT_EQ(failure.reason, texts::kFileTooLarge);
+        std::filesystem::remove(path);
     }
 }
 
