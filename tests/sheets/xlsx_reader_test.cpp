@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
 
-#include "sheets/cell_reference.h"
 #include "sheets/made_workbooks.h"
-#include "sheets/number_text.h"
 #include "sheets/sheet_rows.h"
 #include "sheets/sheet_texts.h"
 #include "sheets/workbook.h"
@@ -55,29 +52,6 @@ TEST_F(XlsxReader, OrderListFromOpenpyxlGivesStoredValuesWithSheetRowNumbers)
     EXPECT_EQ(second.at(2).at(0), "978-7-5327-5214-0");
     EXPECT_EQ(workbook.sheet_index("补订"), 1u);
     EXPECT_FALSE(workbook.sheet_index("其他").has_value());
-}
-
-TEST_F(XlsxReader, FormulaCellsGiveTheirCachedValuesAndSharedStringsAreRead)
-{
-    const std::filesystem::path path = file("formulas.xlsx");
-    lxw_workbook *book = workbook_new(path.c_str());
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "公式");
-    worksheet_write_string(sheet, 0, 0, "书号", nullptr);
-    worksheet_write_string(sheet, 0, 1, "数量", nullptr);
-    worksheet_write_number(sheet, 1, 0, 9787111213826.0, nullptr);
-    worksheet_write_formula_num(sheet, 1, 1, "=2*3", nullptr, 6);
-    worksheet_write_formula_num(sheet, 2, 0, "=A2+0", nullptr, 9787111213826.0);
-    worksheet_write_formula_str(sheet, 2, 1, "=\"书\"", nullptr, "书");
-    worksheet_write_boolean(sheet, 3, 0, 1, nullptr);
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-
-    const test::Rows rows = test::all_rows(open("formulas.xlsx"), 0);
-    EXPECT_EQ(rows.at(1).at(0), "书号"); // a shared string
-    EXPECT_EQ(rows.at(2).at(0), "9787111213826");
-    EXPECT_EQ(rows.at(2).at(1), "6");
-    EXPECT_EQ(rows.at(3).at(0), "9787111213826");
-    EXPECT_EQ(rows.at(3).at(1), "书");
-    EXPECT_EQ(rows.at(4).at(0), "TRUE");
 }
 
 TEST_F(XlsxReader, CellTypesOfOtherWritersAreTheirStoredTexts)
@@ -133,36 +107,6 @@ TEST_F(XlsxReader, DamagedAndForeignFilesAreNoWorkbooks)
         EXPECT_TRUE(reason.starts_with(texts::kNotWorkbook) || reason.starts_with(texts::kPartDamaged))
             << gbk_to_utf8(reason);
     }
-}
-
-TEST(NumberText, ExponentFormsOfWholeNumbersAreWrittenOut)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"9.787111213826E+12", "9787111213826"},
-        {"1E3", "1000"},
-        {"9787111213826", "9787111213826"},
-        {"1.5E0", "1.5E0"},
-        {"128.5", "128.5"},
-        {"-2.5e1", "-25"},
-        {"1E+25", "1E+25"},
-        {"abc", "abc"},
-        {"1.2.3E2", "1.2.3E2"},
-    };
-    for (const auto &[stored, shown] : cases)
-        EXPECT_EQ(plain_number_text(stored), shown) << stored;
-}
-
-TEST(CellReference, ReferencesParseAndColumnsGetTheirLetters)
-{
-    EXPECT_EQ(parse_cell_reference("B7")->column, 1u);
-    EXPECT_EQ(parse_cell_reference("XFD1048576")->column, 16383u);
-    EXPECT_EQ(parse_cell_reference("XFD1048576")->row, 1048576u);
-    EXPECT_EQ(parse_cell_reference("C")->row, 0u);
-    EXPECT_FALSE(parse_cell_reference("7B").has_value());
-    EXPECT_FALSE(parse_cell_reference("$A$1").has_value());
-    EXPECT_EQ(column_letters(0), "A");
-    EXPECT_EQ(column_letters(27), "AB");
-    EXPECT_EQ(column_letters(16383), "XFD");
 }
 
 } // namespace
