@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "cli/row_fields.h"
 #include "cli/shown_path.h"
+#include "platform/environment.h"
 #include "sheets/cell_reference.h"
 #include "sheets/isbn_column.h"
 #include "sheets/sheet_import.h"
@@ -87,9 +89,25 @@ sheets::TableRows run_rows(const ResultList &list, const RunObserver &observer)
     };
 }
 
+// A fixed creation time for the workbooks: SOURCE_DATE_EPOCH (seconds since 1970), which tools
+// that write reproducible files follow, so that one run over the same list gives the same bytes
+// again (the Windows check compares files). Unset or not such a number: the present.
+std::optional<std::time_t> fixed_creation_time()
+{
+    const std::optional<std::string> text = platform::environment_variable("SOURCE_DATE_EPOCH");
+    if (!text || text->empty() || text->size() > 12)
+        return std::nullopt;
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
+    if (error != std::errc() || end != text->data() + text->size() || seconds < 0)
+        return std::nullopt;
+    return static_cast<std::time_t>(seconds);
+}
+
 sheets::TableLayout run_layout()
 {
     sheets::TableLayout layout;
+    layout.created = fixed_creation_time();
     layout.sheet_name = "查询结果";
     layout.kinds = {ColumnKind::Text, ColumnKind::Isbn};
     for (const ResultColumn &column : kResultColumns)
@@ -212,6 +230,7 @@ bool write_xlsx_output(const ResultList &list, const RunObserver &observer, cons
             return true;
         });
         sheets::TableLayout layout;
+        layout.created = fixed_creation_time();
         layout.sheet_name = input->workbook.sheet_names()[input->choice.sheet];
         layout.kinds.assign(columns, ColumnKind::Text);
         if (input->choice.column < columns)
