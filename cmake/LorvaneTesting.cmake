@@ -10,6 +10,8 @@ if(LORVANE_BUILD_SERVICE)
 else()
   set(LORVANE_NEEDS_SERVICE "runs the catalogue service inside the test program, which this build leaves out")
 endif()
+# The reason for test programs that make or read workbooks with other programs.
+set(LORVANE_NEEDS_OPENPYXL "makes or reads its workbooks with Python's openpyxl (and xlsx2csv), Debian programs that only the Linux side runs")
 function(lorvane_mark_for_windows name why)
   set_property(GLOBAL APPEND PROPERTY LORVANE_WINDOWS_MARKED "${name}: ${why}")
 endfunction()

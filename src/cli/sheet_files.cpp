@@ -1,7 +1,10 @@
 #include "cli/sheet_files.h"
 
+#include <charconv>
+
 #include "cli/row_fields.h"
 #include "cli/shown_path.h"
+#include "platform/environment.h"
 #include "sheets/cell_reference.h"
 #include "sheets/isbn_column.h"
 #include "sheets/result_tables.h"
@@ -70,9 +73,26 @@ std::vector<sheets::TableColumn> run_columns()
     return columns;
 }
 
+// A fixed creation time for the workbooks: SOURCE_DATE_EPOCH (seconds since 1970), which tools
+// that write reproducible files follow, so that one run over the same list gives the same bytes
+// again (the Windows check compares files). Unset or not such a number: the present.
+std::optional<std::time_t> fixed_creation_time()
+{
+    const std::optional<std::string> text = platform::environment_variable("SOURCE_DATE_EPOCH");
+    if (!text || text->empty() || text->size() > 12)
+        return std::nullopt;
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
+    if (error != std::errc() || end != text->data() + text->size() || seconds < 0)
+        return std::nullopt;
+    return static_cast<std::time_t>(seconds);
+}
+
 sheets::TableLayout run_layout()
 {
-    return sheets::titled_table_layout("查询结果", run_columns());
+    sheets::TableLayout layout = sheets::titled_table_layout("查询结果", run_columns());
+    layout.created = fixed_creation_time();
+    return layout;
 }
 
 // The run's rows as a table of their own: a title row, then one row per list row.
@@ -176,11 +196,13 @@ bool write_xlsx_output(const ResultList &list, const RunObserver &observer, cons
             return true;
         };
         sheets::ReadFailure read;
-        if (const auto table =
-                sheets::order_list_table(input->workbook, input->choice, input->links, result_columns(), texts, read))
+        if (auto table =
+                sheets::order_list_table(input->workbook, input->choice, input->links, result_columns(), texts, read)) {
+            table->layout.created = fixed_creation_time();
             written = sheets::write_xlsx_table(path, table->layout, table->rows, failure);
-        else
+        } else {
             failure = std::move(read);
+        }
     }
     if (failure)
         std::fprintf(err, "lorvane-cli: cannot read %s again: %s\n", input->file.c_str(),

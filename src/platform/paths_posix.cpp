@@ -4,6 +4,11 @@
 
 namespace lorvane::platform {
 
+std::optional<std::string> narrow_file_name(const std::filesystem::path &path)
+{
+    return path.native();
+}
+
 std::optional<std::filesystem::path> user_data_folder()
 {
     const char *data_home = std::getenv("XDG_DATA_HOME");

@@ -133,11 +133,13 @@ bool write_workbook(const std::string &file, const TableLayout &layout, const Ta
 bool write_xlsx_table(const std::filesystem::path &path, const TableLayout &layout, const TableRows &rows,
                       std::optional<ReadFailure> &failure)
 {
-    // The library writes the file by its name itself: into the replacement's temporary file.
+    // The library writes the file by its name itself (through fopen): into the replacement's
+    // temporary file, named as fopen reads names.
     return platform::replace_file_by_name(
         path,
         [&](const std::filesystem::path &temporary) {
-            return write_workbook(platform::path_to_utf8(temporary), layout, rows, failure);
+            const std::optional<std::string> name = platform::narrow_file_name(temporary);
+            return name && write_workbook(*name, layout, rows, failure);
         },
         platform::FileAccess::KeepExisting);
 }

@@ -2,10 +2,13 @@
 // --csv, and the order list given back with its own columns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cli_folder.h"
 #include "counting_service.h"
 #include "service/demo_data.h"
 #include "sheets/other_programs.h"
+#include "sheets/zip_archive.h"
 #include "support/running_service.h"
 #include "text/encoding.h"
 
@@ -237,6 +240,42 @@ TEST_F(CliSheet, RefusedInputsSayWhyAndWriteNothing)
         EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
         EXPECT_FALSE(exists("out.xlsx"));
         EXPECT_FALSE(exists("report.txt"));
+    }
+}
+
+// The workbook's creation time (and with it its bytes) follows SOURCE_DATE_EPOCH when it holds a
+// number of seconds; anything else leaves the present.
+TEST_F(CliSheet, SourceDateEpochFixesTheWorkbooksCreationTime)
+{
+    test::RunningService service;
+    write_input({hit, miss});
+    const std::string fixed = "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2023-11-14T22:13:20Z</dcterms:created>";
+    struct Case {
+        const char *value;
+        bool fixes;
+    };
+    for (const Case c : {Case{"1700000000", true}, Case{"1700000000s", false}, Case{"-5", false}}) {
+        SCOPED_TRACE(c.value);
+        ::setenv("SOURCE_DATE_EPOCH", c.value, 1);
+        const auto first = run({"lookup", "in.txt", "--service", service.base_url(), "--xlsx", "a.xlsx"});
+        const auto second = run({"lookup", "in.txt", "--service", service.base_url(), "--xlsx", "b.xlsx"});
+        ::unsetenv("SOURCE_DATE_EPOCH");
+        ASSERT_EQ(first.exit_status, 0) << first.err;
+        ASSERT_EQ(second.exit_status, 0) << second.err;
+
+        const std::string bytes = read("a.xlsx");
+        sheets::ReadFailure failure;
+        const std::optional<sheets::ZipArchive> archive = sheets::ZipArchive::open(bytes, failure);
+        ASSERT_TRUE(archive.has_value());
+        std::string core;
+        ASSERT_FALSE(archive->read_part("docProps/core.xml", 1 << 20, [&core](std::string_view piece) {
+            core += piece;
+            return true;
+        }));
+        EXPECT_EQ(core.find(fixed) != std::string::npos, c.fixes) << core;
+        if (c.fixes) {
+            EXPECT_TRUE(bytes == read("b.xlsx")); // (not printed: the files are binary)
+        }
     }
 }
 

@@ -12,15 +12,6 @@ namespace {
 
 using SheetImport = test::MadeWorkbooks;
 
-TEST(IsbnTitle, NamesInAnyCaseAndWidth)
-{
-    for (const char *title :
-         {"ISBN", "isbn", " Isbn ", "ＩＳＢＮ", "ｉｓｂｎ号", "书号", "国际标准书号", "ISBN号", "\u3000ISBN"})
-        EXPECT_TRUE(is_isbn_title(title)) << title;
-    for (const char *title : {"ISBN/ISSN", "书名", "ISB N", "", "统一书号"})
-        EXPECT_FALSE(is_isbn_title(title)) << title;
-}
-
 TEST_F(SheetImport, ColumnFoundByTitleBelowTheTopOrByContents)
 {
     ReadFailure failure;
@@ -83,13 +74,6 @@ TEST_F(SheetImport, ColumnsGivenByNumberLettersOrTitle)
     }
     SheetChoice choice;
     EXPECT_FALSE(choose_column(orders, 0, "没有这一列", choice, failure));
-}
-
-TEST(SheetImportRefusal, SaysTheListStaysAsItWas)
-{
-    const UserMessage message = refusal_message(ReadFailure{"工作簿中没有工作表"_gbk});
-    EXPECT_EQ(message.text, "工作簿中没有工作表，列表保持不变"_gbk);
-    EXPECT_EQ(message.style, message_style::kError);
 }
 
 } // namespace

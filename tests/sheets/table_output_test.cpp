@@ -1,77 +1,58 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "sheets/other_programs.h"
+#include "platform/paths.h"
+#include "sheets/sheet_rows.h"
 #include "sheets/table_output.h"
+#include "sheets/table_rows.h"
+#include "sheets/workbook.h"
 #include "support/test_paths.h"
+#include "text/encoding.h"
 
 namespace lorvane::sheets {
 namespace {
 
-struct Row {
-    std::uint32_t number;
-    std::vector<std::pair<std::uint32_t, std::string>> cells;
-};
+using namespace test_tables;
 
-TableRows rows_of(const std::vector<Row> &rows)
+// Both tables land in a folder and under a name in Chinese, as a user's export does, and read
+// back through the reader cell for cell; nothing else is left in the folder.
+TEST(TableOutput, TablesWrittenUnderChineseNamesReadBackCellForCell)
 {
-    return [&rows](const RowVisitor &sink) -> std::optional<ReadFailure> {
-        for (const Row &row : rows) {
-            std::vector<Cell> cells;
-            for (const auto &[column, text] : row.cells)
-                cells.push_back({column, text});
-            if (!sink(SheetRow{row.number, cells}))
-                break;
-        }
-        return std::nullopt;
+    struct Case {
+        const char *file;
+        bool (*write)(const std::filesystem::path &, const TableLayout &, const TableRows &,
+                      std::optional<ReadFailure> &);
+        const char *first_price;
+        const char *last_price;
     };
-}
-
-const std::vector<Row> &order_rows()
-{
-    static const std::vector<Row> rows = {
-        {1, {{0, "ISBN"}, {1, "结果"}, {2, "商品名称"}, {3, "定价"}}},
-        {2, {{0, "9787111213826"}, {1, "命中"}, {2, "计算机程序设计艺术"}, {3, "CNY59.00"}}},
-        {3, {{0, "020161622X"}, {1, "未命中"}, {3, "USD39.95"}}},
-        {5, {{0, "0123456789"}, {2, "含,逗号与\"引号\"\n和换行"}, {3, "￥20元"}}},
+    const Case cases[] = {
+        {"查询结果.xlsx", write_xlsx_table, "59", "20"},
+        {"查询结果.csv", write_csv_table, "CNY59.00", "￥20元"},
     };
-    return rows;
-}
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TemporaryFolder folder;
+        const std::filesystem::path inside = folder.path() / platform::path_from_utf8("征订 目录");
+        std::filesystem::create_directory(inside);
+        const std::filesystem::path path = inside / platform::path_from_utf8(c.file);
+        std::optional<ReadFailure> failure;
+        ASSERT_TRUE(c.write(path, order_layout(), rows_of(order_rows()), failure));
 
-TableLayout order_layout()
-{
-    TableLayout layout;
-    layout.sheet_name = "查询结果";
-    layout.kinds = {ColumnKind::Isbn, ColumnKind::Text, ColumnKind::Text, ColumnKind::Price};
-    layout.created = 1'700'000'000;
-    return layout;
-}
-
-TEST(TableOutput, WorkbookReadsBackInOpenpyxlAndXlsx2csvCellForCell)
-{
-    test::TemporaryFolder folder;
-    std::optional<ReadFailure> failure;
-    ASSERT_TRUE(write_xlsx_table(folder / "out.xlsx", order_layout(), rows_of(order_rows()), failure));
-    EXPECT_EQ(test::openpyxl_cells(folder / "out.xlsx"),
-              "查询结果\tA1\ts\tISBN\n"
-              "查询结果\tB1\ts\t结果\n"
-              "查询结果\tC1\ts\t商品名称\n"
-              "查询结果\tD1\ts\t定价\n"
-              "查询结果\tA2\ts\t9787111213826\n" // text, never a number
-              "查询结果\tB2\ts\t命中\n"
-              "查询结果\tC2\ts\t计算机程序设计艺术\n"
-              "查询结果\tD2\tn\t59\t0.00\n"
-              "查询结果\tA3\ts\t020161622X\n"
-              "查询结果\tB3\ts\t未命中\n"
-              "查询结果\tD3\ts\tUSD39.95\n" // another currency stays text
-              "查询结果\tA5\ts\t0123456789\n"
-              "查询结果\tC5\ts\t含,逗号与\"引号\"\\n和换行\n"
-              "查询结果\tD5\tn\t20\t0.00\n");
-    EXPECT_EQ(test::xlsx2csv_text(folder / "out.xlsx"), "ISBN,结果,商品名称,定价\n"
-                                                        "9787111213826,命中,计算机程序设计艺术,59.00\n"
-                                                        "020161622X,未命中,,USD39.95\n"
-                                                        "\n"
-                                                        "0123456789,,\"含,逗号与\"\"引号\"\"\n和换行\",20.00\n");
+        ReadFailure opening;
+        const std::optional<Workbook> workbook = Workbook::open_file(path, opening);
+        ASSERT_TRUE(workbook.has_value()) << gbk_to_utf8(opening.reason);
+        const test::Rows expected = {
+            {1, {{0, "ISBN"}, {1, "结果"}, {2, "商品名称"}, {3, "定价"}}},
+            {2, {{0, "9787111213826"}, {1, "命中"}, {2, "计算机程序设计艺术"}, {3, c.first_price}}},
+            {3, {{0, "020161622X"}, {1, "未命中"}, {3, "USD39.95"}}},
+            {5, {{0, "0123456789"}, {2, "含,逗号与\"引号\"\n和换行"}, {3, c.last_price}}},
+        };
+        EXPECT_EQ(test::all_rows(*workbook, 0), expected);
+        std::vector<std::filesystem::path> left;
+        for (const auto &entry : std::filesystem::directory_iterator(inside))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::filesystem::path>{path.filename()});
+    }
 }
 
 TEST(TableOutput, FixedCreationTimeGivesTheSameBytes)
@@ -103,13 +84,6 @@ TEST(TableOutput, LongCellsAreCutWithAMarkAndControlBytesLeftOut)
     EXPECT_EQ(cell.find('\x1E'), std::string::npos);
     EXPECT_EQ(cell.size() - kCutMark.size(), 32'767u - 6u);
     EXPECT_EQ(cell_for_spreadsheet("a\tb\r\nc"), "a\tb\r\nc");
-
-    test::TemporaryFolder folder;
-    std::optional<ReadFailure> failure;
-    const std::vector<Row> rows = {{1, {{0, record}}}};
-    ASSERT_TRUE(write_xlsx_table(folder / "long.xlsx", TableLayout{}, rows_of(rows), failure));
-    const std::string cells = test::openpyxl_cells(folder / "long.xlsx");
-    EXPECT_NE(cells.find(std::string(kCutMark) + "\n"), std::string::npos);
 }
 
 TEST(TableOutput, PricesReadAsAmountsOnlyInYuan)

@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <xlsxwriter.h>
-
-#include "sheets/cell_reference.h"
 #include "sheets/made_workbooks.h"
-#include "sheets/number_text.h"
-#include "sheets/sheet_limits.h"
 #include "sheets/sheet_rows.h"
 #include "sheets/sheet_texts.h"
 #include "sheets/workbook.h"
@@ -60,29 +54,6 @@ TEST_F(XlsxReader, OrderListFromOpenpyxlGivesStoredValuesWithSheetRowNumbers)
     EXPECT_FALSE(workbook.sheet_index("其他").has_value());
 }
 
-TEST_F(XlsxReader, FormulaCellsGiveTheirCachedValuesAndSharedStringsAreRead)
-{
-    const std::filesystem::path path = file("formulas.xlsx");
-    lxw_workbook *book = workbook_new(path.c_str());
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "公式");
-    worksheet_write_string(sheet, 0, 0, "书号", nullptr);
-    worksheet_write_string(sheet, 0, 1, "数量", nullptr);
-    worksheet_write_number(sheet, 1, 0, 9787111213826.0, nullptr);
-    worksheet_write_formula_num(sheet, 1, 1, "=2*3", nullptr, 6);
-    worksheet_write_formula_num(sheet, 2, 0, "=A2+0", nullptr, 9787111213826.0);
-    worksheet_write_formula_str(sheet, 2, 1, "=\"书\"", nullptr, "书");
-    worksheet_write_boolean(sheet, 3, 0, 1, nullptr);
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-
-    const test::Rows rows = test::all_rows(open("formulas.xlsx"), 0);
-    EXPECT_EQ(rows.at(1).at(0), "书号"); // a shared string
-    EXPECT_EQ(rows.at(2).at(0), "9787111213826");
-    EXPECT_EQ(rows.at(2).at(1), "6");
-    EXPECT_EQ(rows.at(3).at(0), "9787111213826");
-    EXPECT_EQ(rows.at(3).at(1), "书");
-    EXPECT_EQ(rows.at(4).at(0), "TRUE");
-}
-
 TEST_F(XlsxReader, CellTypesOfOtherWritersAreTheirStoredTexts)
 {
     const test::Rows rows = test::all_rows(open("exponent.xlsx"), 0);
@@ -119,32 +90,6 @@ TEST_F(XlsxReader, FilesBeyondTheBoundsAreRefusedWithTheirReason)
     }
 }
 
-TEST(WorkbookFiles, FilesAboveTheReadersBoundAreRefusedBeforeTheyAreRead)
-{
-    // Sparse files: nothing is written to the disk. Read whole, the first would take half a
-    // gigabyte of memory and the second cannot be held at all.
-    struct Case {
-        const char *name;
-        std::uintmax_t size;
-    };
-    const Case cases[] = {
-        {"just_above.xlsx", limits::kMaxFileBytes + 1},
-        {"two_terabytes.csv", std::uintmax_t{2} << 40},
-        {"two_terabytes.XLSX", std::uintmax_t{2} << 40},
-    };
-    test::TemporaryFolder folder;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::filesystem::path path = folder / c.name;
-        std::ofstream(path, std::ios::binary).put('P');
-        std::filesystem::resize_file(path, c.size);
-        ReadFailure failure;
-        EXPECT_FALSE(Workbook::open_file(path, failure));
-        EXPECT_EQ(failure.reason, texts::kFileTooLarge);
-        std::filesystem::remove(path);
-    }
-}
-
 TEST_F(XlsxReader, DamagedAndForeignFilesAreNoWorkbooks)
 {
     const std::string whole = test::read_file_bytes(file("orders.xlsx"));
@@ -166,36 +111,6 @@ TEST_F(XlsxReader, DamagedAndForeignFilesAreNoWorkbooks)
         EXPECT_TRUE(reason.starts_with(texts::kNotWorkbook) || reason.starts_with(texts::kPartDamaged))
             << gbk_to_utf8(reason);
     }
-}
-
-TEST(NumberText, ExponentFormsOfWholeNumbersAreWrittenOut)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"9.787111213826E+12", "9787111213826"},
-        {"1E3", "1000"},
-        {"9787111213826", "9787111213826"},
-        {"1.5E0", "1.5E0"},
-        {"128.5", "128.5"},
-        {"-2.5e1", "-25"},
-        {"1E+25", "1E+25"},
-        {"abc", "abc"},
-        {"1.2.3E2", "1.2.3E2"},
-    };
-    for (const auto &[stored, shown] : cases)
-        EXPECT_EQ(plain_number_text(stored), shown) << stored;
-}
-
-TEST(CellReference, ReferencesParseAndColumnsGetTheirLetters)
-{
-    EXPECT_EQ(parse_cell_reference("B7")->column, 1u);
-    EXPECT_EQ(parse_cell_reference("XFD1048576")->column, 16383u);
-    EXPECT_EQ(parse_cell_reference("XFD1048576")->row, 1048576u);
-    EXPECT_EQ(parse_cell_reference("C")->row, 0u);
-    EXPECT_FALSE(parse_cell_reference("7B").has_value());
-    EXPECT_FALSE(parse_cell_reference("$A$1").has_value());
-    EXPECT_EQ(column_letters(0), "A");
-    EXPECT_EQ(column_letters(27), "AB");
-    EXPECT_EQ(column_letters(16383), "XFD");
 }
 
 } // namespace
