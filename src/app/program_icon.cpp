@@ -1,6 +1,9 @@
 #include "app/program_icon.h"
 
+#include "gfx/picture_format.h"
+
 #include <QFile>
+#include <QPixmap>
 
 namespace lorvane::app {
 namespace {
@@ -17,7 +20,8 @@ QByteArray program_icon_png()
 
 QIcon program_icon()
 {
-    return QIcon(kIconResource);
+    // Read by its own reader: QIcon(file) would load every image-format plugin to ask each.
+    return QIcon(QPixmap::fromImage(gfx::read_picture(program_icon_png().toStdString())));
 }
 
 } // namespace lorvane::app

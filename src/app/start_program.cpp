@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/program_icon.h"
 #include "app/single_instance.h"
+#include "app/start_warmup.h"
 #include "platform/arguments.h"
 #include "query/thread_priority.h"
 #include "service/catalogue_service.h"
@@ -68,6 +69,7 @@ int start_program(int argc, char **argv)
         print(stdout, QStringLiteral("Lorvane %1\n").arg(QStringLiteral(LORVANE_VERSION_TEXT)));
         return 0;
     }
+    StartWarmup warmup;
 
     // --demo: the catalogue service with its demo data, inside this process on a free
     // loopback port, for as long as the program runs.
@@ -110,6 +112,8 @@ int start_program(int argc, char **argv)
         skin::apply_skin(window, skin::background_picture(), skin::kProgramVeilAlpha);
     };
     Application program(runtime, options, seams);
+    // After the pictures read above: they would wait for the plugins' loading to read theirs.
+    warmup.application_ready();
     QObject::connect(&program, &Application::program_ended, &program,
                      [](int exit_code) { QCoreApplication::exit(exit_code); });
 

@@ -6,6 +6,7 @@
 #include "gfx/gfx_outcome.h"
 #include "gfx/gfx_pixel_formats.h"
 #include "gfx/gfx_status.h"
+#include "gfx/picture_format.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -59,6 +60,7 @@ bool GfxImage::load_device(QIODevice &device)
 {
     native_.reset();
     QImageReader reader(&device);
+    name_picture_format(reader);
     // Qt's allocation limit (128 MB in Debian 12's Qt unless the program sets another) refuses
     // huge pictures.
     reader.setAutoTransform(false);

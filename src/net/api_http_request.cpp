@@ -67,15 +67,19 @@ long timeout_ms(int seconds)
 bool apply_credentials(CURL *handle, const ApiHttpArguments &a)
 {
     if (!a.server_user.empty() && !a.server_password.empty()) {
-        if (curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) != CURLE_OK ||
-            curl_easy_setopt(handle, CURLOPT_USERNAME, a.server_user.c_str()) != CURLE_OK ||
-            curl_easy_setopt(handle, CURLOPT_PASSWORD, a.server_password.c_str()) != CURLE_OK)
+        if (net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) !=
+                CURLE_OK ||
+            net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_USERNAME, a.server_user.c_str()) != CURLE_OK ||
+            net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PASSWORD, a.server_password.c_str()) != CURLE_OK)
             return false;
     }
     if (!a.proxy_user.empty() && !a.proxy_password.empty()) {
-        if (curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) != CURLE_OK ||
-            curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, a.proxy_user.c_str()) != CURLE_OK ||
-            curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, a.proxy_password.c_str()) != CURLE_OK)
+        if (net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) !=
+                CURLE_OK ||
+            net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, a.proxy_user.c_str()) !=
+                CURLE_OK ||
+            net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, a.proxy_password.c_str()) !=
+                CURLE_OK)
             return false;
     }
     return true;
@@ -87,7 +91,7 @@ bool apply_cookie_engine(CURL *handle, const Text &send_cookies)
 {
     if (send_cookies.empty())
         return true;
-    return curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+    return net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "") == CURLE_OK;
 }
 
 bool build_header_list(const Text &block, net_internal::HeaderList &list)
@@ -212,7 +216,7 @@ Text ApiHttpRequest(std::string_view url, ApiHttpArguments &a)
         return fail(a, failure::kNoHttpService);
     if (!net_internal::is_http_url(url))
         return fail(a, failure::kBadUrl);
-    const net_internal::EasyHandle easy(curl_easy_init());
+    const net_internal::EasyHandle easy(net_internal::curl_api().curl_easy_init());
     CURL *handle = easy.get();
     if (!handle || !net_internal::apply_proxy(handle, a.proxy))
         return fail(a, failure::kNoSession);
@@ -236,7 +240,7 @@ Text ApiHttpRequest(std::string_view url, ApiHttpArguments &a)
 
     net_internal::HeaderList headers;
     if (!build_header_list(api_request_header_block(a), headers) ||
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK)
+        net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK)
         return fail(a, failure::kHeaders);
 
     net_internal::TransferOptions options;

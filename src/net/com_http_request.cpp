@@ -101,13 +101,18 @@ bool apply_credentials(CURL *handle, const ComHttpArguments &a)
     if (a.proxy.empty() || a.proxy_user.empty())
         return true;
     if (a.credential_target == 1)
-        return curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK &&
-               curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, a.proxy_user.c_str()) == CURLE_OK &&
-               curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, a.proxy_password.c_str()) == CURLE_OK;
+        return net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PROXYAUTH,
+                                                         static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK &&
+               net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, a.proxy_user.c_str()) ==
+                   CURLE_OK &&
+               net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, a.proxy_password.c_str()) ==
+                   CURLE_OK;
     if (a.credential_target == 0)
-        return curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)) == CURLE_OK &&
-               curl_easy_setopt(handle, CURLOPT_USERNAME, a.proxy_user.c_str()) == CURLE_OK &&
-               curl_easy_setopt(handle, CURLOPT_PASSWORD, a.proxy_password.c_str()) == CURLE_OK;
+        return net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)) ==
+                   CURLE_OK &&
+               net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_USERNAME, a.proxy_user.c_str()) == CURLE_OK &&
+               net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_PASSWORD, a.proxy_password.c_str()) ==
+                   CURLE_OK;
     return true;
 }
 
@@ -138,7 +143,7 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
     // The object's cookie store is used when cookies are sent through it; the cookies it holds
     // stay with the handle across calls. An empty cookie line switches the store on without a
     // list of cookie files, which libcurl 7.88 would lose (unfreed) when the handle is reset.
-    if (a.send_cookies && curl_easy_setopt(handle, CURLOPT_COOKIELIST, "") != CURLE_OK)
+    if (a.send_cookies && net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_COOKIELIST, "") != CURLE_OK)
         return false;
 
     std::vector<Text> lines;
@@ -149,7 +154,7 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
             return false;
     }
     if (!net_internal::suppress_implicit_headers(list, lines) ||
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, list.get()) != CURLE_OK)
+        net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, list.get()) != CURLE_OK)
         return false;
 
     net_internal::TransferOptions options;
@@ -161,7 +166,7 @@ bool exchange(std::string_view url, ComHttpArguments &a, net_internal::RequestOb
     options.max_body_bytes = a.max_body_bytes;
     outcome = net_internal::perform_transfer(handle, options);
     // The header list dies with this call.
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    net_internal::curl_api().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     return outcome.ok();
 }
 
@@ -179,7 +184,7 @@ Bytes ComHttpRequest(std::string_view url, ComHttpArguments &a)
         return {};
     net_internal::RequestObjectState &state = object->state();
     // Options of an earlier call on a kept object do not carry over; connections and cookies do.
-    curl_easy_reset(state.handle.get());
+    net_internal::curl_api().curl_easy_reset(state.handle.get());
 
     if (a.timeout_seconds != -1) {
         const long t = a.timeout_seconds < 1 ? kDefaultTimeoutMs : static_cast<long>(a.timeout_seconds) * 1000;

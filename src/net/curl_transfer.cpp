@@ -144,12 +144,12 @@ int on_progress(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_of
 
 bool set(CURL *handle, CURLoption option, long value)
 {
-    return curl_easy_setopt(handle, option, value) == CURLE_OK;
+    return curl_api().curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
 bool set(CURL *handle, CURLoption option, const char *value)
 {
-    return curl_easy_setopt(handle, option, value) == CURLE_OK;
+    return curl_api().curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
 TransferStage stage_of(CURL *handle, const TransferState &state, const TransferOptions &options)
@@ -158,8 +158,8 @@ TransferStage stage_of(CURL *handle, const TransferState &state, const TransferO
         return TransferStage::ReadingBody;
     long request_bytes = 0;
     curl_off_t uploaded = 0;
-    curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &request_bytes);
-    curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    curl_api().curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &request_bytes);
+    curl_api().curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     // A redirect that was followed means the first request went out, whatever failed later.
     const bool sent = request_bytes > 0 && (uploaded >= options.request_body_size || state.block_complete);
     return sent ? TransferStage::AwaitingResponse : TransferStage::NotSent;
@@ -170,13 +170,16 @@ TransferStage stage_of(CURL *handle, const TransferState &state, const TransferO
 bool curl_ready()
 {
     // A function-local static is initialised once even when threads race to it.
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool ready =
+        platform::curl() != nullptr && platform::curl()->curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
 }
 
 bool append_header(HeaderList &list, const Text &line)
 {
-    curl_slist *grown = curl_slist_append(list.get(), line.c_str());
+    if (!curl_ready())
+        return false;
+    curl_slist *grown = curl_api().curl_slist_append(list.get(), line.c_str());
     if (!grown)
         return false;
     list.release();
@@ -186,23 +189,25 @@ bool append_header(HeaderList &list, const Text &line)
 
 bool is_http_url(std::string_view url)
 {
-    CURLU *parsed = curl_url();
+    if (!curl_ready())
+        return false;
+    CURLU *parsed = curl_api().curl_url();
     if (!parsed)
         return false;
     const std::string text(url);
-    bool good = curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    bool good = curl_api().curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
     char *scheme = nullptr;
     char *host = nullptr;
-    if (good && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (good && curl_api().curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_api().curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
         const std::string_view name(scheme);
         good = (name == "http" || name == "https") && host[0] != '\0';
     } else {
         good = false;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parsed);
+    curl_api().curl_free(scheme);
+    curl_api().curl_free(host);
+    curl_api().curl_url_cleanup(parsed);
     return good;
 }
 
@@ -249,7 +254,8 @@ bool apply_method(CURL *handle, std::string_view verb, const Bytes &body)
     if (verb == "HEAD")
         return set(handle, CURLOPT_NOBODY, 1L);
     if (verb == "POST" || with_body) {
-        if (curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) != CURLE_OK ||
+        if (curl_api().curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) !=
+                CURLE_OK ||
             !set(handle, CURLOPT_POSTFIELDS, body.data()))
             return false;
         if (verb == "POST")
@@ -264,16 +270,16 @@ TransferOutcome perform_transfer(CURL *handle, const TransferOptions &options)
     TransferState state;
     state.options = &options;
     TransferOutcome outcome;
-    const bool prepared = curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_HEADERDATA, &state) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &on_connected) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_PREREQDATA, &state) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &on_progress) == CURLE_OK &&
-                          curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
+    const bool prepared = curl_api().curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_HEADERDATA, &state) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &on_connected) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_PREREQDATA, &state) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &on_progress) == CURLE_OK &&
+                          curl_api().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
                           set(handle, CURLOPT_NOPROGRESS, 0L);
-    outcome.code = prepared ? curl_easy_perform(handle) : CURLE_FAILED_INIT;
+    outcome.code = prepared ? curl_api().curl_easy_perform(handle) : CURLE_FAILED_INIT;
     // libcurl accepts a connection that ends inside the header block; no answer came.
     if (outcome.ok() && !state.block_complete)
         outcome.code = CURLE_GOT_NOTHING;

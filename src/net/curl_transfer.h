@@ -2,7 +2,7 @@
 // The libcurl exchange both request routines share: one perform on a prepared easy handle, with
 // the raw header block of the final response, its body, a watchdog that aborts an exchange
 // that makes no progress, and where in the exchange a failure struck.
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,17 +13,24 @@
 
 namespace lorvane::net_internal {
 
-// Starts libcurl for the whole program once, from whichever thread comes first. False when the
-// library could not start.
+// Loads and starts libcurl for the whole program once, from whichever thread comes first. False
+// when the library could not be loaded or could not start.
 bool curl_ready();
 
+// libcurl's functions, once curl_ready() has said true (a handle or list of libcurl's held means
+// it has).
+inline const platform::CurlFunctions &curl_api()
+{
+    return *platform::curl();
+}
+
 struct EasyHandleDeleter {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL *handle) const { curl_api().curl_easy_cleanup(handle); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
 
 struct HeaderListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { curl_api().curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 

@@ -7,7 +7,7 @@ namespace lorvane {
 HttpRequestObject::HttpRequestObject() : state_(std::make_unique<net_internal::RequestObjectState>())
 {
     if (net_internal::curl_ready())
-        state_->handle.reset(curl_easy_init());
+        state_->handle.reset(net_internal::curl_api().curl_easy_init());
 }
 
 HttpRequestObject::~HttpRequestObject() = default;

@@ -1,5 +1,6 @@
 #include "signin/image_convert.h"
 
+#include "gfx/picture_format.h"
 #include "platform/gd_library.h"
 #include "platform/paths.h"
 #include "text/encoding.h"
@@ -116,8 +117,8 @@ bool convert_image_bytes(std::string_view image, int format, std::string_view fi
     if (info == nullptr) {
         return false;
     }
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar *>(image.data()), static_cast<qsizetype>(image.size()))) {
+    QImage picture = gfx::read_picture(image);
+    if (picture.isNull()) {
         return false;
     }
     if (flatten_on_white) {

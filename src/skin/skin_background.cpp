@@ -4,6 +4,9 @@
 
 #include "skin/skin_engine_shared.h"
 
+#include "gfx/gfx_native.h"
+#include "gfx/picture_format.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
@@ -109,8 +112,9 @@ gfx::GfxStatus SkinEngine::set_background(const std::optional<QString> &path, co
             QFile file(*path);
             if (file.open(QIODevice::ReadOnly)) {
                 // A picture named by path is kept as PNG bytes.
-                QImage from_file;
-                from_file.loadFromData(file.readAll());
+                const QByteArray file_bytes = file.readAll();
+                const QImage from_file = gfx::read_picture(
+                    std::string_view(file_bytes.constData(), static_cast<std::size_t>(file_bytes.size())));
                 QBuffer buffer(&encoded);
                 buffer.open(QIODevice::WriteOnly);
                 if (!from_file.isNull()) {
@@ -118,14 +122,18 @@ gfx::GfxStatus SkinEngine::set_background(const std::optional<QString> &path, co
                 }
             }
         }
-        const QImage decoded = QImage::fromData(encoded);
+        // The picture is decoded once, by the layer that draws it; its average colour and faded
+        // edges are taken from that.
+        settings_.picture.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        picture_loaded_ = !encoded.isEmpty() && picture_.load_bytes(settings_.picture);
+        const QImage decoded = picture_loaded_ ? picture_.native_handle()->image : QImage();
         settings_.background = background ? *background : average_colour(decoded);
         settings_.placement = placement;
         if ((placement == Placement::TopLeft || placement == Placement::TopRight) && !decoded.isNull()) {
             encoded = edge_faded(decoded, settings_.background, placement == Placement::TopRight);
+            settings_.picture.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+            picture_loaded_ = picture_.load_bytes(settings_.picture);
         }
-        settings_.picture.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-        picture_loaded_ = !encoded.isEmpty() && picture_.load_bytes(settings_.picture);
         if (!encoded.isEmpty() && !picture_loaded_) {
             status = gfx::gfx_last_status();
             picture_.dispose();

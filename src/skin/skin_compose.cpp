@@ -3,13 +3,13 @@
 // drawing on them is scaled by the window's ratio, so every coordinate below is a logical one,
 // as the layout gives it. Layers lie from the window's origin and are laid over the buffer
 // pixel for pixel.
+#include "gfx/gfx_native.h"
 #include "skin/device_pixels.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_engine_shared.h"
 #include "skin/skin_shapes.h"
 #include "text/encoding.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
@@ -399,17 +399,20 @@ const gfx::GfxImage *SkinEngine::icon_at(SkinWindow &record, int pixels) const
         return nullptr;
     }
     if (!record.icon || record.icon_pixels != pixels) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        icon_.pixmap(QSize(pixels, pixels), 1.0)
-            .toImage()
-            .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .save(&buffer, "PNG");
-        auto icon = std::make_unique<gfx::GfxImage>();
-        if (!icon->load_bytes(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
+        // Handed to the graphics layer as pixels: written as PNG and read back, as before, Qt
+        // asked every image-format plugin whether it writes PNG, loading all of them.
+        auto icon = std::make_unique<gfx::GfxBitmap>();
+        if (!icon->create(pixels, pixels, gfx::kPixelFormat32bppARGB)) {
             return nullptr;
         }
+        QImage &target = icon->native_handle()->image;
+        const int dots_per_metre = target.dotsPerMeterX();
+        target = icon_.pixmap(QSize(pixels, pixels), 1.0)
+                     .toImage()
+                     .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32);
+        target.setDotsPerMeterX(dots_per_metre);
+        target.setDotsPerMeterY(dots_per_metre);
         record.icon = std::move(icon);
         record.icon_pixels = pixels;
     }

@@ -2,6 +2,7 @@
 // forgotten.
 #include "skin/skin_engine.h"
 
+#include "gfx/picture_format.h"
 #include "skin/skin_engine_shared.h"
 #include "skin/skin_style.h"
 #include "text/encoding.h"
@@ -31,7 +32,7 @@ QString resource_name(const char *name, int scale)
 // The picture with its ratio, so that Qt draws it at its logical size.
 QImage resource_image(const char *name, int scale)
 {
-    QImage image(resource_name(name, scale));
+    QImage image = gfx::read_picture_file(resource_name(name, scale));
     image.setDevicePixelRatio(scale == 0 ? 1.0 : 2.0);
     return image;
 }

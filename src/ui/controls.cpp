@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include "gfx/picture_format.h"
 #include "ui/qt_text.h"
 
 #include <QAbstractButton>
@@ -102,9 +103,8 @@ void set_text_colour(QLabel *label, std::uint32_t colorref)
 
 bool set_picture(QLabel *picture_box, std::string_view image_bytes)
 {
-    QPixmap pixmap;
-    const bool decoded =
-        pixmap.loadFromData(reinterpret_cast<const uchar *>(image_bytes.data()), static_cast<uint>(image_bytes.size()));
+    const QPixmap pixmap = QPixmap::fromImage(gfx::read_picture(image_bytes));
+    const bool decoded = !pixmap.isNull();
     if (decoded) {
         picture_box->setPixmap(pixmap);
     } else {
