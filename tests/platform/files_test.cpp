@@ -295,13 +295,13 @@ TEST(RegularFileSize, IsAskedOfTheFileSystemForRegularFilesOnly)
 {
     test::TemporaryFolder root;
     write_text(root / "empty", "");
-    write_text(root / path_from_utf8(kChineseFile), "abc");
+    write_text(root.path() / path_from_utf8(kChineseFile), "abc");
     // Sparse, beyond 32 bits: nothing is written to the disk.
     write_text(root / "sparse", "x");
     fs::resize_file(root / "sparse", (std::uintmax_t{5} << 30) + 7);
     const std::pair<fs::path, std::optional<std::uint64_t>> cases[] = {
         {root / "empty", 0},
-        {root / path_from_utf8(kChineseFile), 3},
+        {root.path() / path_from_utf8(kChineseFile), 3},
         {root / "sparse", (std::uint64_t{5} << 30) + 7},
         {root / "missing", std::nullopt},
         {root.path(), std::nullopt},
