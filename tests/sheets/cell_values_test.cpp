@@ -48,15 +48,16 @@ TEST(WorkbookCells, FormulaCellsGiveTheirCachedValuesAndSharedStringsAreRead)
 TEST(WorkbookFiles, FilesAboveTheReadersBoundAreRefusedBeforeTheyAreRead)
 {
     // Sparse files: nothing is written to the disk. Read whole, the first would take half a
-    // gigabyte of memory and the second cannot be held at all.
+    // gigabyte of memory and the others five.
     struct Case {
         const char *name;
         std::uintmax_t size;
     };
     const Case cases[] = {
         {"just_above.xlsx", limits::kMaxFileBytes + 1},
-        {"two_terabytes.csv", std::uintmax_t{2} << 40},
-        {"two_terabytes.XLSX", std::uintmax_t{2} << 40},
+        // Past 32 bits, and no more than Windows' file systems (and Wine) make sparse.
+        {"five_gigabytes.csv", (std::uintmax_t{5} << 30) + 7},
+        {"five_gigabytes.XLSX", (std::uintmax_t{5} << 30) + 7},
     };
     test::TemporaryFolder folder;
     for (const Case &c : cases) {
