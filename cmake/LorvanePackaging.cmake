@@ -72,9 +72,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libgd and libcurl are loaded at their first use (src/platform/gd_library.h, curl_library.h),
-# so dpkg-shlibdeps cannot see them.
+# libgd, libcurl, and YAZ with libxml2, are loaded at their first use (src/platform/gd_library.h,
+# curl_library.h, yaz_library.h), so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgd3, libcurl4")
+if(LORVANE_WITH_TARGETS)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libyaz5, libxml2")
+endif()
 # The secret store behind QtKeychain and the picture formats are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, qt6-image-formats-plugins, qt6-translations-l10n")
 include(CPack)

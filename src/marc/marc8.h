@@ -1,9 +1,9 @@
 #pragma once
 // MARC-8, the character set of MARC 21 records whose leader/09 is blank, read through YAZ's own
 // decoder (its tables: ANSEL, EACC and the other sets, with the escape sequences that switch
-// between them). A build without YAZ reads no MARC-8: its decoder reports an error for every
-// text that is not plain ASCII, so no record is read as MARC-8 there, and whole records are not
-// converted.
+// between them), loaded on the first use. A build without YAZ, or a program that cannot load it,
+// reads no MARC-8: its decoder reports an error for every text that is not plain ASCII, so no
+// record is read as MARC-8 there, and whole records are not converted.
 #include <array>
 #include <memory>
 #include <optional>
@@ -33,7 +33,7 @@ struct Marc8Sets {
     }
 };
 
-// Learnt on first use (initialise_marc8); none in a build without YAZ.
+// Learnt on first use (initialise_marc8); none without YAZ.
 const Marc8Sets &marc8_sets();
 
 // Decodes MARC-8 texts into UTF-8. Each text starts in MARC-8's default sets (G0 ASCII, G1
@@ -52,6 +52,10 @@ public:
     // are left out without an error, as YAZ does.
     bool decode(std::string_view raw, Text &out);
 
+    // Whether YAZ's converter is there: false when YAZ could not be loaded (or in a build without
+    // it), and then no text with more than printable ASCII decodes.
+    bool ready() const;
+
 private:
     struct Converter;
     std::unique_ptr<Converter> converter_;
@@ -61,7 +65,7 @@ private:
 // its lengths and directory written anew (entries of 4 + 5 digits). Indicators, tags and
 // subfield codes are kept. Nullopt when the bytes are not a sound record (any problem the
 // reader finds), when the UTF-8 form would not fit ISO 2709 (a field of 10,000 bytes or a
-// record of 100,000), and in a build without YAZ.
+// record of 100,000), when YAZ could not be loaded, and in a build without YAZ.
 std::optional<std::string> marc8_record_to_utf8(std::string_view iso2709);
 
 } // namespace lorvane::marc

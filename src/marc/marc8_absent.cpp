@@ -15,6 +15,11 @@ Marc8Decoder::Marc8Decoder() = default;
 
 Marc8Decoder::~Marc8Decoder() = default;
 
+bool Marc8Decoder::ready() const
+{
+    return false;
+}
+
 bool Marc8Decoder::decode(std::string_view raw, Text &out)
 {
     // Shown as UTF-8 (U+FFFD for what is not); only ASCII counts as decoded.

@@ -1,9 +1,9 @@
-// MARC-8 decoded by YAZ's converter (yaz_iconv), which holds the MARC-8 tables itself.
-#include <yaz/yaz-iconv.h>
-#include <yaz/yconfig.h>
-
+// MARC-8 decoded by YAZ's converter (yaz_iconv), which holds the MARC-8 tables itself. YAZ is
+// loaded on the first use (platform/yaz_library.h); where it cannot be, the decoder knows no set,
+// as a build without YAZ: no record reads as MARC-8 and none is converted.
 #include "marc/marc8.h"
 #include "marc/record_charset.h"
+#include "platform/yaz_library.h"
 #include "text/gbk_codec.h"
 
 namespace lorvane::marc {
@@ -20,10 +20,10 @@ constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 // The decoder looks a set up only when it reads a character in it: "ESC ( ! F A" fails on the A
 // when F names no set it knows (the '!' lets F be any byte, '!' too). It goes by the final byte
 // alone, for G0 and G1 alike.
-Marc8Sets learn_sets()
+Marc8Sets learn_sets(const platform::YazFunctions &yaz)
 {
     Marc8Sets sets;
-    const yaz_iconv_t handle = yaz_iconv_open(kUtf8, kMarc8);
+    const yaz_iconv_t handle = yaz.yaz_iconv_open(kUtf8, kMarc8);
     if (handle == nullptr)
         return sets;
     for (std::size_t final = 0; final < sets.known_final.size(); ++final) {
@@ -33,13 +33,13 @@ Marc8Sets learn_sets()
         std::size_t in_left = sizeof probe;
         char *out = output;
         std::size_t out_left = sizeof output;
-        const bool failed = yaz_iconv(handle, &in, &in_left, &out, &out_left) == kFailed;
-        sets.known_final[final] = !failed || yaz_iconv_error(handle) != YAZ_ICONV_EILSEQ;
+        const bool failed = yaz.yaz_iconv(handle, &in, &in_left, &out, &out_left) == kFailed;
+        sets.known_final[final] = !failed || yaz.yaz_iconv_error(handle) != YAZ_ICONV_EILSEQ;
         out = output;
         out_left = sizeof output;
-        yaz_iconv(handle, nullptr, nullptr, &out, &out_left); // back to the default sets
+        yaz.yaz_iconv(handle, nullptr, nullptr, &out, &out_left); // back to the default sets
     }
-    yaz_iconv_close(handle);
+    yaz.yaz_iconv_close(handle);
     return sets;
 }
 
@@ -50,8 +50,11 @@ const Marc8Sets &marc8_sets()
     // yaz_iconv_open is YAZ's first allocation, which reads the allocator's log level once
     // without a lock: it happens here, under the guard of this static's initialisation.
     static const Marc8Sets sets = [] {
-        yaz_init_globals();
-        return learn_sets();
+        const platform::YazFunctions *yaz = platform::yaz();
+        if (yaz == nullptr)
+            return Marc8Sets{};
+        yaz->yaz_init_globals();
+        return learn_sets(*yaz);
     }();
     return sets;
 }
@@ -62,12 +65,13 @@ void initialise_marc8()
 }
 
 struct Marc8Decoder::Converter {
+    const platform::YazFunctions *yaz = platform::yaz();
     yaz_iconv_t handle = nullptr;
 
     ~Converter()
     {
         if (handle != nullptr)
-            yaz_iconv_close(handle);
+            yaz->yaz_iconv_close(handle);
     }
 
     // Feeds `in` (all of it; null for the end of a text) and appends what comes out to `out`.
@@ -81,11 +85,11 @@ struct Marc8Decoder::Converter {
             out.resize(used + room);
             char *at = out.data() + used;
             std::size_t out_left = room;
-            const std::size_t result = yaz_iconv(handle, in, in_left, &at, &out_left);
+            const std::size_t result = yaz->yaz_iconv(handle, in, in_left, &at, &out_left);
             out.resize(used + room - out_left);
             if (result != kFailed)
                 return 0;
-            const int error = yaz_iconv_error(handle);
+            const int error = yaz->yaz_iconv_error(handle);
             if (error != YAZ_ICONV_E2BIG)
                 return error;
         }
@@ -95,10 +99,16 @@ struct Marc8Decoder::Converter {
 Marc8Decoder::Marc8Decoder() : converter_(std::make_unique<Converter>())
 {
     initialise_marc8();
-    converter_->handle = yaz_iconv_open(kUtf8, kMarc8);
+    if (converter_->yaz != nullptr)
+        converter_->handle = converter_->yaz->yaz_iconv_open(kUtf8, kMarc8);
 }
 
 Marc8Decoder::~Marc8Decoder() = default;
+
+bool Marc8Decoder::ready() const
+{
+    return converter_->handle != nullptr;
+}
 
 bool Marc8Decoder::decode(std::string_view raw, Text &out)
 {

@@ -29,6 +29,8 @@ std::optional<std::string> marc8_record_to_utf8(std::string_view iso2709)
     if (parsed.damaged())
         return std::nullopt;
     Marc8Decoder decoder;
+    if (!decoder.ready())
+        return std::nullopt;
     std::string directory;
     std::string data;
     for (const Field &field : record.fields) {

@@ -2,36 +2,33 @@
 
 #include <memory>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <yaz/marcdisp.h>
-#include <yaz/wrbuf.h>
-
 #include "marc/iso2709_reader.h"
 #include "marc/marc8.h"
+#include "platform/yaz_library.h"
 #include "text/gbk_literal.h"
 
 namespace lorvane::targets {
 namespace {
 
 struct MarcHandle {
-    yaz_marc_t marc = yaz_marc_create();
-    WRBUF out = wrbuf_alloc();
+    const platform::YazFunctions &yaz;
+    yaz_marc_t marc = yaz.yaz_marc_create();
+    WRBUF out = yaz.wrbuf_alloc();
     ~MarcHandle()
     {
-        wrbuf_destroy(out);
-        yaz_marc_destroy(marc);
+        yaz.wrbuf_destroy(out);
+        yaz.yaz_marc_destroy(marc);
     }
-    MarcHandle() = default;
+    explicit MarcHandle(const platform::YazFunctions &functions) : yaz(functions) {}
     MarcHandle(const MarcHandle &) = delete;
     MarcHandle &operator=(const MarcHandle &) = delete;
 
     // The record read into `marc` written as ISO 2709 in UTF-8, leader/09 'a'.
     std::optional<Text> write_utf8()
     {
-        yaz_marc_modify_leader(marc, 9, "a");
-        wrbuf_rewind(out);
-        if (yaz_marc_write_iso2709(marc, out) != 0)
+        yaz.yaz_marc_modify_leader(marc, 9, "a");
+        yaz.wrbuf_rewind(out);
+        if (yaz.yaz_marc_write_iso2709(marc, out) != 0)
             return std::nullopt;
         return Text(wrbuf_buf(out), wrbuf_len(out));
     }
@@ -43,31 +40,31 @@ LandedRecord damaged(Text why)
 }
 
 // The first element named "record" (MARCXML's, in any namespace), depth first.
-const xmlNode *find_record(const xmlNode *node)
+const xmlNode *find_record(const platform::YazFunctions &yaz, const xmlNode *node)
 {
     for (; node != nullptr; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
-        if (xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>("record")) == 0)
+        if (yaz.xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>("record")) == 0)
             return node;
-        if (const xmlNode *inside = find_record(node->children))
+        if (const xmlNode *inside = find_record(yaz, node->children))
             return inside;
     }
     return nullptr;
 }
 
-LandedRecord land_marcxml(std::string_view xml)
+LandedRecord land_marcxml(const platform::YazFunctions &yaz, std::string_view xml)
 {
     // No network and no entity expansion: the record is data, not a document that may fetch.
-    const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-        &xmlFreeDoc);
+    const std::unique_ptr<xmlDoc, decltype(yaz.xmlFreeDoc)> document(
+        yaz.xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        yaz.xmlFreeDoc);
     if (!document)
         return damaged("MARCXML");
-    const xmlNode *record = find_record(xmlDocGetRootElement(document.get()));
-    MarcHandle marc;
-    if (record == nullptr || yaz_marc_read_xml(marc.marc, record) != 0)
+    const xmlNode *record = find_record(yaz, yaz.xmlDocGetRootElement(document.get()));
+    MarcHandle marc(yaz);
+    if (record == nullptr || yaz.yaz_marc_read_xml(marc.marc, record) != 0)
         return damaged("MARCXML");
     std::optional<Text> written = marc.write_utf8();
     if (!written)
@@ -77,12 +74,12 @@ LandedRecord land_marcxml(std::string_view xml)
 
 } // namespace
 
-LandedRecord land_record(std::string_view raw, bool xml, RecordEncoding encoding)
+LandedRecord land_record(const platform::YazFunctions &yaz, std::string_view raw, bool xml, RecordEncoding encoding)
 {
     if (raw.empty())
         return damaged("空记录"_gbk);
     if (xml)
-        return land_marcxml(raw);
+        return land_marcxml(yaz, raw);
     const marc::ParsedRecord parsed = marc::parse_record(raw);
     if (parsed.damaged())
         return damaged(parsed.error());

@@ -8,6 +8,10 @@
 #include "targets/target.h"
 #include "text/text.h"
 
+namespace lorvane::platform {
+struct YazFunctions;
+}
+
 namespace lorvane::targets {
 
 struct LandedRecord {
@@ -15,6 +19,7 @@ struct LandedRecord {
     Text failure; // GBK, why not
 };
 
-LandedRecord land_record(std::string_view raw, bool xml, RecordEncoding encoding);
+// MARCXML is read through `yaz`.
+LandedRecord land_record(const platform::YazFunctions &yaz, std::string_view raw, bool xml, RecordEncoding encoding);
 
 } // namespace lorvane::targets

@@ -3,12 +3,8 @@
 #include <mutex>
 #include <vector>
 
-#include <libxml/parser.h>
-#include <yaz/nmem.h>
-#include <yaz/yconfig.h>
-#include <yaz/zoom.h>
-
 #include "marc/marc8.h"
+#include "platform/yaz_library.h"
 
 #include "targets/isbn_query.h"
 #include "targets/record_choice.h"
@@ -22,15 +18,15 @@ namespace {
 // ZOOM creates the mutex of its result-set count with the first result set, unguarded: two
 // lookup threads making their first search at once would each create one. One search queued on
 // a connection that never connects (async, no host: nothing is sent) makes it here.
-void first_result_set()
+void first_result_set(const platform::YazFunctions &yaz)
 {
-    ZOOM_options options = ZOOM_options_create();
-    ZOOM_options_set(options, "async", "1");
-    ZOOM_connection connection = ZOOM_connection_create(options);
-    ZOOM_resultset results = ZOOM_connection_search_pqf(connection, "@attr 1=7 0");
-    ZOOM_resultset_destroy(results);
-    ZOOM_connection_destroy(connection);
-    ZOOM_options_destroy(options);
+    ZOOM_options options = yaz.ZOOM_options_create();
+    yaz.ZOOM_options_set(options, "async", "1");
+    ZOOM_connection connection = yaz.ZOOM_connection_create(options);
+    ZOOM_resultset results = yaz.ZOOM_connection_search_pqf(connection, "@attr 1=7 0");
+    yaz.ZOOM_resultset_destroy(results);
+    yaz.ZOOM_connection_destroy(connection);
+    yaz.ZOOM_options_destroy(options);
 }
 
 } // namespace
@@ -39,12 +35,16 @@ void initialise_targets()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        yaz_init_globals();
+        // Loads YAZ here, on the main thread; without it every lookup fails with a reason.
+        const platform::YazFunctions *yaz = platform::yaz();
+        if (yaz == nullptr)
+            return;
+        yaz->yaz_init_globals();
         // YAZ's allocator and memory pools look their log settings up on first use, unguarded.
         marc::initialise_marc8();
-        nmem_destroy(nmem_create());
-        first_result_set();
-        xmlInitParser();
+        yaz->nmem_destroy(yaz->nmem_create());
+        first_result_set(*yaz);
+        yaz->xmlInitParser();
     });
 }
 
@@ -55,7 +55,12 @@ struct TargetClient::Connections {
     std::vector<std::unique_ptr<ZoomSession>> idle;
 };
 
-TargetClient::TargetClient(Target target) : target_(std::move(target)), connections_(std::make_unique<Connections>()) {}
+TargetClient::TargetClient(Target target) : TargetClient(std::move(target), platform::yaz()) {}
+
+TargetClient::TargetClient(Target target, const platform::YazFunctions *yaz)
+    : target_(std::move(target)), yaz_(yaz), connections_(std::make_unique<Connections>())
+{
+}
 
 TargetClient::~TargetClient() = default;
 
@@ -70,7 +75,8 @@ TargetAnswer failed_answer(Text failure)
 }
 
 // The records the search brought, landed; the first record's failure when none could be.
-TargetAnswer answer_from(const SearchOutcome &outcome, const std::vector<std::string> &forms, RecordEncoding encoding)
+TargetAnswer answer_from(const platform::YazFunctions &yaz, const SearchOutcome &outcome,
+                         const std::vector<std::string> &forms, RecordEncoding encoding)
 {
     TargetAnswer answer;
     answer.found = outcome.found;
@@ -84,7 +90,7 @@ TargetAnswer answer_from(const SearchOutcome &outcome, const std::vector<std::st
     for (std::size_t i = 0; i < outcome.records.size(); ++i) {
         const RawRecord &raw = outcome.records[i];
         LandedRecord record =
-            raw.failure.empty() ? land_record(raw.bytes, raw.xml, encoding) : LandedRecord{{}, raw.failure};
+            raw.failure.empty() ? land_record(yaz, raw.bytes, raw.xml, encoding) : LandedRecord{{}, raw.failure};
         if (record.record.empty()) {
             if (first_failure.empty())
                 first_failure = std::move(record.failure);
@@ -114,6 +120,8 @@ TargetAnswer TargetClient::look_up(std::string_view isbn_cell, const std::atomic
         answer.asked = false;
         return answer;
     }
+    if (yaz_ == nullptr)
+        return failed_answer(Text("无法加载YAZ库（"_gbk) + platform::kYazLibrary + "）"_gbk);
     const std::string index = isbn_index_of(target_);
     const std::string query = target_.protocol == Protocol::Sru ? cql_query(forms, index) : pqf_query(forms, index);
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(target_.timeout_seconds);
@@ -129,7 +137,7 @@ TargetAnswer TargetClient::look_up(std::string_view isbn_cell, const std::atomic
         }
         const bool reused = session != nullptr;
         if (!session)
-            session = std::make_unique<ZoomSession>(target_);
+            session = std::make_unique<ZoomSession>(target_, *yaz_);
         SearchOutcome outcome = session->search(query, deadline, cancel);
         if (session->reusable()) {
             const std::lock_guard lock(connections_->mutex);
@@ -141,7 +149,7 @@ TargetAnswer TargetClient::look_up(std::string_view isbn_cell, const std::atomic
             continue;
         if (outcome.status != SearchOutcome::Status::Done)
             return failed_answer(std::move(outcome.failure));
-        return answer_from(outcome, forms, target_.record_encoding);
+        return answer_from(*yaz_, outcome, forms, target_.record_encoding);
     }
 }
 

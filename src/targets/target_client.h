@@ -13,6 +13,10 @@
 #include "targets/target.h"
 #include "text/text.h"
 
+namespace lorvane::platform {
+struct YazFunctions;
+}
+
 namespace lorvane::targets {
 
 struct TargetAnswer {
@@ -27,12 +31,16 @@ struct TargetAnswer {
 };
 
 // YAZ's global set-up is not safe to run on several threads at once: call this once on the
-// main thread before any lookup starts (further calls do nothing).
+// main thread before any lookup starts (further calls do nothing). It loads YAZ.
 void initialise_targets();
 
 class TargetClient final {
 public:
+    // Through YAZ as loaded (platform::yaz()).
     explicit TargetClient(Target target);
+    // Through `yaz`, which outlives the client; nullptr: YAZ could not be loaded, and every
+    // lookup of an ISBN fails saying so.
+    TargetClient(Target target, const platform::YazFunctions *yaz);
     ~TargetClient();
     TargetClient(const TargetClient &) = delete;
     TargetClient &operator=(const TargetClient &) = delete;
@@ -47,6 +55,7 @@ public:
 private:
     struct Connections;
     const Target target_;
+    const platform::YazFunctions *yaz_ = nullptr;
     std::unique_ptr<Connections> connections_;
 };
 

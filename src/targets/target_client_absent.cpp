@@ -11,6 +11,8 @@ void initialise_targets() {}
 
 TargetClient::TargetClient(Target target) : target_(std::move(target)) {}
 
+TargetClient::TargetClient(Target target, const platform::YazFunctions *) : target_(std::move(target)) {}
+
 TargetClient::~TargetClient() = default;
 
 TargetAnswer TargetClient::look_up(std::string_view, const std::atomic<bool> &)

@@ -4,10 +4,8 @@
 #include <cerrno>
 #include <memory>
 
-#include <yaz/poll.h>
-#include <yaz/zoom.h>
-
 #include "marc/record_charset.h"
+#include "platform/yaz_library.h"
 #include "text/gbk_literal.h"
 
 namespace lorvane::targets {
@@ -63,27 +61,34 @@ SearchOutcome failed(SearchOutcome::Status status, Text failure)
     return outcome;
 }
 
-void set_option(ZOOM_options options, const char *name, const std::string &value)
+void set_option(const platform::YazFunctions &yaz, ZOOM_options options, const char *name, const std::string &value)
 {
     if (!value.empty())
-        ZOOM_options_set(options, name, value.c_str());
+        yaz.ZOOM_options_set(options, name, value.c_str());
 }
 
 } // namespace
 
 struct ZoomSession::Handles {
+    const platform::YazFunctions &yaz;
     ZOOM_options options = nullptr;
     ZOOM_connection connection = nullptr;
+    explicit Handles(const platform::YazFunctions &functions) : yaz(functions) {}
+    Handles(const Handles &) = delete;
+    Handles &operator=(const Handles &) = delete;
     ~Handles()
     {
         if (connection != nullptr)
-            ZOOM_connection_destroy(connection);
+            yaz.ZOOM_connection_destroy(connection);
         if (options != nullptr)
-            ZOOM_options_destroy(options);
+            yaz.ZOOM_options_destroy(options);
     }
 };
 
-ZoomSession::ZoomSession(const Target &target) : target_(target), handles_(std::make_unique<Handles>()) {}
+ZoomSession::ZoomSession(const Target &target, const platform::YazFunctions &yaz)
+    : target_(target), yaz_(yaz), handles_(std::make_unique<Handles>(yaz))
+{
+}
 
 ZoomSession::~ZoomSession() = default;
 
@@ -92,55 +97,55 @@ SearchOutcome ZoomSession::search(const std::string &query, Deadline deadline, c
     reusable_ = false;
     const bool sru = target_.protocol == Protocol::Sru;
     if (handles_->connection == nullptr) {
-        ZOOM_options options = ZOOM_options_create();
+        ZOOM_options options = yaz_.ZOOM_options_create();
         handles_->options = options;
-        ZOOM_options_set(options, "async", "1");
+        yaz_.ZOOM_options_set(options, "async", "1");
         // YAZ's own time-out counts idle input and output only; the deadline below is the one
         // that holds. Its count is in whole seconds, so it is never shorter than ours.
-        ZOOM_options_set_int(options, "timeout", std::max(1, target_.timeout_seconds + 1));
-        ZOOM_options_set_int(options, "count", static_cast<int>(kRecordsFetched));
-        ZOOM_options_set_int(options, "presentChunk", static_cast<int>(kRecordsFetched));
-        set_option(options, "user", target_.user);
-        set_option(options, "password", target_.password);
+        yaz_.ZOOM_options_set_int(options, "timeout", std::max(1, target_.timeout_seconds + 1));
+        yaz_.ZOOM_options_set_int(options, "count", static_cast<int>(kRecordsFetched));
+        yaz_.ZOOM_options_set_int(options, "presentChunk", static_cast<int>(kRecordsFetched));
+        set_option(yaz_, options, "user", target_.user);
+        set_option(yaz_, options, "password", target_.password);
         if (sru) {
-            ZOOM_options_set(options, "sru", "get");
-            ZOOM_options_set(options, "sru_version", "1.2");
-            ZOOM_options_set(options, "schema", "marcxml");
+            yaz_.ZOOM_options_set(options, "sru", "get");
+            yaz_.ZOOM_options_set(options, "sru_version", "1.2");
+            yaz_.ZOOM_options_set(options, "schema", "marcxml");
         } else {
-            set_option(options, "databaseName", target_.database);
-            ZOOM_options_set(options, "preferredRecordSyntax",
-                             target_.syntax == RecordSyntax::Unimarc ? "Unimarc" : "USmarc");
-            ZOOM_options_set(options, "elementSetName", "F");
-            set_option(options, "rpnCharset", target_.query_encoding);
+            set_option(yaz_, options, "databaseName", target_.database);
+            yaz_.ZOOM_options_set(options, "preferredRecordSyntax",
+                                  target_.syntax == RecordSyntax::Unimarc ? "Unimarc" : "USmarc");
+            yaz_.ZOOM_options_set(options, "elementSetName", "F");
+            set_option(yaz_, options, "rpnCharset", target_.query_encoding);
         }
-        handles_->connection = ZOOM_connection_create(options);
+        handles_->connection = yaz_.ZOOM_connection_create(options);
         if (sru) {
             const std::string url = std::string(target_.https ? "https://" : "http://") + target_.host + ':' +
                                     std::to_string(target_.port) + '/' + target_.database;
-            ZOOM_connection_connect(handles_->connection, url.c_str(), 0);
+            yaz_.ZOOM_connection_connect(handles_->connection, url.c_str(), 0);
         } else {
-            ZOOM_connection_connect(handles_->connection, target_.host.c_str(), target_.port);
+            yaz_.ZOOM_connection_connect(handles_->connection, target_.host.c_str(), target_.port);
         }
     }
     ZOOM_connection connection = handles_->connection;
 
-    const std::unique_ptr<std::remove_pointer_t<ZOOM_query>, decltype(&ZOOM_query_destroy)> zoom_query(
-        ZOOM_query_create(), &ZOOM_query_destroy);
-    if ((sru ? ZOOM_query_cql(zoom_query.get(), query.c_str()) : ZOOM_query_prefix(zoom_query.get(), query.c_str())) !=
-        0)
+    const std::unique_ptr<std::remove_pointer_t<ZOOM_query>, decltype(yaz_.ZOOM_query_destroy)> zoom_query(
+        yaz_.ZOOM_query_create(), yaz_.ZOOM_query_destroy);
+    if ((sru ? yaz_.ZOOM_query_cql(zoom_query.get(), query.c_str())
+             : yaz_.ZOOM_query_prefix(zoom_query.get(), query.c_str())) != 0)
         return failed(SearchOutcome::Status::Failed, "查询式无效："_gbk + server_text(query.c_str()));
-    const std::unique_ptr<std::remove_pointer_t<ZOOM_resultset>, decltype(&ZOOM_resultset_destroy)> results(
-        ZOOM_connection_search(connection, zoom_query.get()), &ZOOM_resultset_destroy);
+    const std::unique_ptr<std::remove_pointer_t<ZOOM_resultset>, decltype(yaz_.ZOOM_resultset_destroy)> results(
+        yaz_.ZOOM_connection_search(connection, zoom_query.get()), yaz_.ZOOM_resultset_destroy);
 
     // Until the search's task is through: events first, then the socket, a slice at a time.
     for (;;) {
-        if (ZOOM_connection_process(connection) != 0) {
-            if (ZOOM_connection_last_event(connection) == ZOOM_EVENT_END)
+        if (yaz_.ZOOM_connection_process(connection) != 0) {
+            if (yaz_.ZOOM_connection_last_event(connection) == ZOOM_EVENT_END)
                 break;
             continue;
         }
-        const int socket = ZOOM_connection_get_socket(connection);
-        const int mask = ZOOM_connection_get_mask(connection);
+        const int socket = yaz_.ZOOM_connection_get_socket(connection);
+        const int mask = yaz_.ZOOM_connection_get_mask(connection);
         if (socket < 0 || mask == 0)
             break; // nothing more pending
         if (cancel.load())
@@ -161,8 +166,8 @@ SearchOutcome ZoomSession::search(const std::string &query, Deadline deadline, c
             wanted |= yaz_poll_except;
         poll.input_mask = static_cast<yaz_poll_mask>(wanted);
         const long nanoseconds = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count());
-        const int ready = yaz_poll(&poll, 1, static_cast<int>(nanoseconds / 1'000'000'000),
-                                   static_cast<int>(nanoseconds % 1'000'000'000));
+        const int ready = yaz_.yaz_poll(&poll, 1, static_cast<int>(nanoseconds / 1'000'000'000),
+                                        static_cast<int>(nanoseconds % 1'000'000'000));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0 || (poll.output_mask & yaz_poll_timeout) != 0)
@@ -174,13 +179,13 @@ SearchOutcome ZoomSession::search(const std::string &query, Deadline deadline, c
             fired |= ZOOM_SELECT_WRITE;
         if ((poll.output_mask & yaz_poll_except) != 0)
             fired |= ZOOM_SELECT_EXCEPT;
-        ZOOM_connection_fire_event_socket(connection, fired);
+        yaz_.ZOOM_connection_fire_event_socket(connection, fired);
     }
 
     const char *message = nullptr;
     const char *additional = nullptr;
     const char *diagnostic_set = nullptr;
-    if (const int code = ZOOM_connection_error_x(connection, &message, &additional, &diagnostic_set); code != 0) {
+    if (const int code = yaz_.ZOOM_connection_error_x(connection, &message, &additional, &diagnostic_set); code != 0) {
         if (code == ZOOM_ERROR_CONNECT)
             return failed(SearchOutcome::Status::ConnectionFailed,
                           "无法连接目标服务器（"_gbk + error_detail(code, message, additional) + "）"_gbk);
@@ -199,18 +204,18 @@ SearchOutcome ZoomSession::search(const std::string &query, Deadline deadline, c
 
     SearchOutcome outcome;
     outcome.status = SearchOutcome::Status::Done;
-    outcome.found = ZOOM_resultset_size(results.get());
+    outcome.found = yaz_.ZOOM_resultset_size(results.get());
     const std::size_t wanted = std::min(outcome.found, kRecordsFetched);
     for (std::size_t i = 0; i < wanted; ++i) {
-        ZOOM_record record = ZOOM_resultset_record_immediate(results.get(), i);
+        ZOOM_record record = yaz_.ZOOM_resultset_record_immediate(results.get(), i);
         if (record == nullptr)
             break; // the server sent fewer than asked
         RawRecord raw;
-        if (const int code = ZOOM_record_error(record, &message, &additional, &diagnostic_set); code != 0) {
+        if (const int code = yaz_.ZOOM_record_error(record, &message, &additional, &diagnostic_set); code != 0) {
             raw.failure = "目标服务器诊断 "_gbk + error_detail(code, message, additional);
         } else {
             int length = 0;
-            const char *bytes = ZOOM_record_get(record, "raw", &length);
+            const char *bytes = yaz_.ZOOM_record_get(record, "raw", &length);
             if (bytes != nullptr && length > 0)
                 raw.bytes.assign(bytes, static_cast<std::size_t>(length));
             raw.xml = sru;

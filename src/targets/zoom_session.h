@@ -12,6 +12,10 @@
 #include "targets/target.h"
 #include "text/text.h"
 
+namespace lorvane::platform {
+struct YazFunctions;
+}
+
 namespace lorvane::targets {
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -42,7 +46,8 @@ inline constexpr std::size_t kRecordsFetched = 10;
 
 class ZoomSession final {
 public:
-    explicit ZoomSession(const Target &target);
+    // Through `yaz`, which outlives the session.
+    ZoomSession(const Target &target, const platform::YazFunctions &yaz);
     ~ZoomSession();
     ZoomSession(const ZoomSession &) = delete;
     ZoomSession &operator=(const ZoomSession &) = delete;
@@ -58,6 +63,7 @@ public:
 private:
     struct Handles;
     const Target &target_;
+    const platform::YazFunctions &yaz_;
     std::unique_ptr<Handles> handles_;
     bool reusable_ = false;
 };

@@ -193,6 +193,34 @@ TEST_F(ZebraTargets, OverSruTheRecordHasTheSameFieldsInUtf8)
     EXPECT_EQ(client.look_up("9780000000002", cancel_).outcome, Outcome::Miss);
 }
 
+// A program that cannot load YAZ: a target that holds the book fails every lookup with the
+// reason, over either protocol; a cell without an ISBN is still a miss that asks nothing.
+TEST_F(ZebraTargets, WithoutYazEveryLookupFailsSayingSo)
+{
+    const struct {
+        Target target;
+        const char *cell;
+        Outcome outcome;
+        const char *failure;
+        bool asked;
+    } cases[] = {
+        {z3950(), "9787020024759", Outcome::Failed, "无法加载YAZ库（libyaz.so.5）"_gbk, true},
+        {sru(), "978-7-02-002475-9", Outcome::Failed, "无法加载YAZ库（libyaz.so.5）"_gbk, true},
+        {z3950(), "no isbn here", Outcome::Miss, "", false},
+    };
+    for (const auto &c : cases) {
+        TargetClient client(c.target, nullptr);
+        const TargetAnswer answer = client.look_up(c.cell, cancel_);
+        EXPECT_EQ(answer.outcome, c.outcome) << c.cell;
+        EXPECT_EQ(answer.failure, c.failure) << c.cell;
+        EXPECT_EQ(answer.asked, c.asked) << c.cell;
+        EXPECT_TRUE(answer.record.empty()) << c.cell;
+    }
+    // The same target through the loaded library finds the book.
+    TargetClient loaded(z3950());
+    EXPECT_EQ(loaded.look_up("9787020024759", cancel_).outcome, Outcome::Hit);
+}
+
 TEST_F(ZebraTargets, AStoppedTargetFailsWithAReasonAndAnswersAgainOnceBack)
 {
     TargetClient client(z3950());
