@@ -99,6 +99,11 @@ void Application::create_login_window()
     connect(window->login_button(), &QPushButton::clicked, flow, [flow] { flow->submit_login(); });
 }
 
+void Application::prefetch_remembered_password()
+{
+    remembered_->prefetch();
+}
+
 // on_login_window_created, steps 1 to 4: version, title, single-instance guard, and the read of
 // the update page, whose answer goes on in on_startup_page.
 std::optional<int> Application::start()

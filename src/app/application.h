@@ -76,6 +76,9 @@ public:
     // single-instance guard at once, the rest as the answers arrive. The exit code when the
     // program ends at once (another copy runs).
     std::optional<int> start();
+    // Asks the secret store for the remembered password now, ahead of start(), which takes its
+    // answer (start() asks it itself otherwise).
+    void prefetch_remembered_password();
 
     // ensure_single_instance: false when another copy runs (the user has been told, the
     // program should end with exit code 0).

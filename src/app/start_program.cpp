@@ -91,11 +91,9 @@ int start_program(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lorvane"));
     QApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION_TEXT));
-    ui::install_font_substitutions(application);
-    ui::install_qt_translations(application);
-    QApplication::setWindowIcon(program_icon());
-    // The skin engine, before any window (it takes the icon just set); ended at exit.
-    skin::SkinEngine skin_engine;
+    // Made once the store has been asked, before any window (it takes the icon set then); it
+    // outlives the program's windows.
+    std::unique_ptr<skin::SkinEngine> skin_engine;
 
     ui::UiRuntime runtime;
     ApplicationOptions options;
@@ -112,8 +110,15 @@ int start_program(int argc, char **argv)
         skin::apply_skin(window, skin::background_picture(), skin::kProgramVeilAlpha);
     };
     Application program(runtime, options, seams);
-    // After the pictures read above: they would wait for the plugins' loading to read theirs.
-    warmup.application_ready();
+    // The secret store answers some 50 ms after it is asked, and the login window waits for its
+    // answer: asked first, it answers while the rest starts.
+    program.prefetch_remembered_password();
+
+    ui::install_font_substitutions(application);
+    ui::install_qt_translations(application);
+    QApplication::setWindowIcon(program_icon());
+    skin_engine = std::make_unique<skin::SkinEngine>();
+    warmup.pictures_read();
     QObject::connect(&program, &Application::program_ended, &program,
                      [](int exit_code) { QCoreApplication::exit(exit_code); });
 

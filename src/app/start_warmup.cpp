@@ -2,28 +2,34 @@
 
 #include "platform/curl_library.h"
 #include "platform/font_configuration.h"
+#include "platform/secret_store_library.h"
 
 #include <QImageWriter>
 
 namespace lorvane::app {
 
-StartWarmup::StartWarmup() : fonts_([] { platform::load_font_configuration(); }) {}
+StartWarmup::StartWarmup()
+    : libraries_([] {
+          platform::load_font_configuration();
+          platform::curl();
+          platform::preload_secret_store_library();
+      })
+{
+}
 
 StartWarmup::~StartWarmup()
 {
-    fonts_.join();
-    if (libraries_.joinable()) {
-        libraries_.join();
+    for (std::thread *work : {&libraries_, &codecs_}) {
+        if (work->joinable()) {
+            work->join();
+        }
     }
 }
 
-void StartWarmup::application_ready()
+void StartWarmup::pictures_read()
 {
-    if (!libraries_.joinable()) {
-        libraries_ = std::thread([] {
-            platform::curl();
-            QImageWriter::supportedImageFormats();
-        });
+    if (!codecs_.joinable()) {
+        codecs_ = std::thread([] { QImageWriter::supportedImageFormats(); });
     }
 }
 

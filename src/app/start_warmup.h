@@ -8,23 +8,23 @@ namespace lorvane::app {
 
 class StartWarmup final {
 public:
-    // Starts reading the font configuration (fontconfig's files and caches).
+    // Starts reading the font configuration (fontconfig's files and caches), then loading
+    // libcurl (the update page is asked for once the event loop runs) and the secret store's
+    // library (QtKeychain loads it when the remembered password is asked for).
     StartWarmup();
     // Waits for the work still going on.
     ~StartWarmup();
     StartWarmup(const StartWarmup &) = delete;
     StartWarmup &operator=(const StartWarmup &) = delete;
 
-    // Once the application object and the pictures read with it exist: starts loading libcurl
-    // (the first request, for the update page, follows in a few milliseconds), then Qt's
-    // image-format plugins (the application gives their folders). The first picture written
-    // (the captcha, as JPEG) asks every one of them whether it writes the format, loading all
-    // nine on the spot.
-    void application_ready();
+    // Once the pictures read at start are read (they would wait for the plugins' loading):
+    // starts loading Qt's image-format plugins. The first picture written (the captcha, as
+    // JPEG) asks every one of them whether it writes the format, loading all nine on the spot.
+    void pictures_read();
 
 private:
-    std::thread fonts_;
     std::thread libraries_;
+    std::thread codecs_;
 };
 
 } // namespace lorvane::app

@@ -175,6 +175,10 @@ int SkinEngine::theme_window(QWidget &window, std::optional<int> caption_height,
     window.installEventFilter(this);
     if (was_visible) {
         window.show();
+    } else {
+        // Composed now, while the window is yet to be shown: its layers, and the title's font
+        // (10–15 ms the first time), are ready for its first frame.
+        compose_window(id);
     }
     return id;
 }

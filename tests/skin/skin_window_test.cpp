@@ -349,9 +349,25 @@ TEST_F(SkinWindowTest, TitleChangeRedrawsTheTitleWithoutRecomposing)
     engine_->compose_window(id);
     SkinWindow &record = *engine_->window_record(id);
     const QImage before = record.back_buffer.copy(0, 0, 200, 25);
+    const int compositions = record.full_compositions;
     window->setWindowTitle(QStringLiteral("Another title, longer"));
     EXPECT_NE(record.back_buffer.copy(0, 0, 200, 25), before);
+    EXPECT_EQ(record.full_compositions, compositions);
+}
+
+TEST_F(SkinWindowTest, AWindowThemedBeforeItShowsIsComposedAtOnce)
+{
+    // Its layers (the title's font among them) are made while it waits to be shown, not in the
+    // way of its first frame.
+    auto window = make_window();
+    engine_->set_background(std::nullopt, flat_picture(QColor(0, 128, 0)), std::nullopt, std::nullopt,
+                            Placement::Stretched);
+    ASSERT_FALSE(window->isVisible());
+    const int id = engine_->theme_window(*window, std::nullopt, true, false);
+    const SkinWindow &record = *engine_->window_record(id);
     EXPECT_EQ(record.full_compositions, 1);
+    EXPECT_TRUE(record.title_layer);
+    EXPECT_EQ(record.back_buffer.size(), window->size());
 }
 
 TEST_F(SkinWindowTest, AverageColourSamplesTheWholePicture)
