@@ -113,6 +113,9 @@ int start_program(int argc, char **argv)
     // The secret store answers some 50 ms after it is asked, and the login window waits for its
     // answer: asked first, it answers while the rest starts.
     program.prefetch_remembered_password();
+    // QtKeychain starts its job from the event loop: started now, the store works on it while
+    // the rest of the start runs.
+    QCoreApplication::sendPostedEvents();
 
     ui::install_font_substitutions(application);
     ui::install_qt_translations(application);
