@@ -121,6 +121,7 @@ int start_program(int argc, char **argv)
     ui::install_qt_translations(application);
     QApplication::setWindowIcon(program_icon());
     skin_engine = std::make_unique<skin::SkinEngine>();
+    skin_engine->decode_ahead(skin::background_picture());
     warmup.pictures_read();
     QObject::connect(&program, &Application::program_ended, &program,
                      [](int exit_code) { QCoreApplication::exit(exit_code); });

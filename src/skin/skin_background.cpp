@@ -95,6 +95,30 @@ ColourRef default_window_colour()
     return colour_ref(QApplication::palette().color(QPalette::Window));
 }
 
+void SkinEngine::decode_ahead(const QByteArray &picture)
+{
+    if (ahead_picture_.valid()) {
+        ahead_picture_.wait();
+    }
+    ahead_bytes_ = picture;
+    ahead_picture_ = std::async(std::launch::async, [picture]() -> std::unique_ptr<gfx::GfxImage::NativeType> {
+        gfx::GfxImage image;
+        if (!image.load_bytes(std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())))) {
+            return nullptr;
+        }
+        return image.detach_native_handle();
+    });
+}
+
+std::unique_ptr<gfx::GfxImage::NativeType> SkinEngine::take_decoded_ahead(const QByteArray &picture)
+{
+    if (!ahead_picture_.valid() || picture != ahead_bytes_) {
+        return nullptr;
+    }
+    ahead_bytes_.clear();
+    return ahead_picture_.get();
+}
+
 gfx::GfxStatus SkinEngine::set_background(const std::optional<QString> &path, const std::optional<QByteArray> &bytes,
                                           std::optional<ColourRef> background, std::optional<std::int64_t> accent,
                                           Placement placement)
@@ -125,7 +149,14 @@ gfx::GfxStatus SkinEngine::set_background(const std::optional<QString> &path, co
         // The picture is decoded once, by the layer that draws it; its average colour and faded
         // edges are taken from that.
         settings_.picture.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-        picture_loaded_ = !encoded.isEmpty() && picture_.load_bytes(settings_.picture);
+        std::unique_ptr<gfx::GfxImage::NativeType> ahead = take_decoded_ahead(encoded);
+        if (ahead) {
+            picture_.dispose();
+            picture_.attach_native_handle(std::move(ahead));
+            picture_loaded_ = true;
+        } else {
+            picture_loaded_ = !encoded.isEmpty() && picture_.load_bytes(settings_.picture);
+        }
         const QImage decoded = picture_loaded_ ? picture_.native_handle()->image : QImage();
         settings_.background = background ? *background : average_colour(decoded);
         settings_.placement = placement;

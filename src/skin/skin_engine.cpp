@@ -2,6 +2,7 @@
 // forgotten.
 #include "skin/skin_engine.h"
 
+#include "gfx/gfx_native.h"
 #include "gfx/picture_format.h"
 #include "skin/skin_engine_shared.h"
 #include "skin/skin_style.h"

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,6 +145,9 @@ public:
                                   std::optional<ColourRef> background = std::nullopt,
                                   std::optional<std::int64_t> accent = std::nullopt,
                                   Placement placement = Placement::NaturalTopLeft);
+    // Starts decoding `picture` on a thread of its own, for a set_background with the same bytes
+    // to take instead of decoding them itself (a large JPEG takes the main thread 10–15 ms).
+    void decode_ahead(const QByteArray &picture);
     void set_veil(bool controls_enabled, std::optional<int> veil_alpha = std::nullopt, bool control_outline = true);
 
     // Group boxes, tab panels (containers) and labels, picture boxes (plain controls).
@@ -202,11 +206,15 @@ private:
     void restore_from_cache(SkinWindow &record, const QRect &device) const;
     void set_window_mask(SkinWindow &record);
     void forget_window(const QObject *window);
+    // What decode_ahead decoded, when `picture` is what it was given (once); nullptr otherwise.
+    std::unique_ptr<gfx::GfxImage::NativeType> take_decoded_ahead(const QByteArray &picture);
 
     SkinSettings settings_;
     EngineHit hit_;
     WindowSlots<SkinWindow, QWidget> windows_;
-    gfx::GfxImage picture_; // the background picture, decoded once
+    gfx::GfxImage picture_;  // the background picture, decoded once
+    QByteArray ahead_bytes_; // the picture decode_ahead decodes, and what it gives
+    std::future<std::unique_ptr<gfx::GfxImage::NativeType>> ahead_picture_;
     bool picture_loaded_ = false;
     int picture_generation_ = 0; // counts set_background calls
     QIcon icon_;                 // the application icon, drawn 17x17 at the pixel size each ratio needs

@@ -391,6 +391,37 @@ TEST_F(SkinWindowTest, AverageColourSamplesTheWholePicture)
     }
 }
 
+TEST_F(SkinWindowTest, APictureDecodedAheadIsTheOneShownAndOnlyForItsOwnBytes)
+{
+    struct Case {
+        const char *name;
+        QColor decoded_ahead;
+        QColor set;
+    };
+    // The same bytes take the picture decoded ahead; other bytes are decoded as they come, the
+    // decoded-ahead picture never standing in for them.
+    const Case cases[] = {
+        {"same bytes", QColor(0, 128, 0), QColor(0, 128, 0)},
+        {"other bytes", QColor(200, 0, 0), QColor(0, 0, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_->decode_ahead(flat_picture(c.decoded_ahead));
+        EXPECT_EQ(engine_->set_background(std::nullopt, flat_picture(c.set), std::nullopt, std::nullopt,
+                                          Placement::Stretched),
+                  gfx::GfxStatus::Ok);
+        EXPECT_EQ(engine_->settings().background, rgb(c.set.red(), c.set.green(), c.set.blue()));
+        auto window = make_window();
+        const int id = engine_->theme_window(*window, std::nullopt, true, false);
+        const SkinWindow &record = *engine_->window_record(id);
+        // Away from the caption and the controls, the picture shows through.
+        const QColor shown = record.back_buffer.pixelColor(20, 170);
+        EXPECT_NEAR(shown.red(), c.set.red(), 2);
+        EXPECT_NEAR(shown.green(), c.set.green(), 2);
+        EXPECT_NEAR(shown.blue(), c.set.blue(), 2);
+    }
+}
+
 TEST_F(SkinWindowTest, AccentFollowsTheBackgroundOrReturnsToTheDefault)
 {
     engine_->set_background(std::nullopt, std::nullopt, rgb(10, 20, 30), -1);
