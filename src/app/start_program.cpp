@@ -122,13 +122,13 @@ int start_program(int argc, char **argv)
     QApplication::setWindowIcon(program_icon());
     skin_engine = std::make_unique<skin::SkinEngine>();
     skin_engine->decode_ahead(skin::background_picture());
-    warmup.pictures_read();
     QObject::connect(&program, &Application::program_ended, &program,
                      [](int exit_code) { QCoreApplication::exit(exit_code); });
 
     // The login window's created handler runs inside the event loop, so that the windows it
     // opens and the end it may ask for work as in any later handler.
-    QTimer::singleShot(0, &program, [&program] {
+    QTimer::singleShot(0, &program, [&program, &warmup] {
+        warmup.event_loop_started();
         if (const std::optional<int> code = program.start()) {
             QCoreApplication::exit(*code);
         }

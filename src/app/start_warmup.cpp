@@ -26,7 +26,7 @@ StartWarmup::~StartWarmup()
     }
 }
 
-void StartWarmup::pictures_read()
+void StartWarmup::event_loop_started()
 {
     if (!codecs_.joinable()) {
         codecs_ = std::thread([] { QImageWriter::supportedImageFormats(); });

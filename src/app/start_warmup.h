@@ -17,10 +17,11 @@ public:
     StartWarmup(const StartWarmup &) = delete;
     StartWarmup &operator=(const StartWarmup &) = delete;
 
-    // Once the pictures read at start are read (they would wait for the plugins' loading):
-    // starts loading Qt's image-format plugins. The first picture written (the captcha, as
-    // JPEG) asks every one of them whether it writes the format, loading all nine on the spot.
-    void pictures_read();
+    // Once the event loop runs (earlier, the pictures read at start and the loop's first turn
+    // waited for the plugins' loading): starts loading Qt's image-format plugins. The first
+    // picture written (the captcha, as JPEG) asks every one of them whether it writes the
+    // format, loading all nine on the spot.
+    void event_loop_started();
 
 private:
     std::thread libraries_;
