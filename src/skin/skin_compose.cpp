@@ -4,6 +4,7 @@
 // as the layout gives it. Layers lie from the window's origin and are laid over the buffer
 // pixel for pixel.
 #include "gfx/gfx_native.h"
+#include "gfx/gfx_pixel_formats.h"
 #include "skin/device_pixels.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_engine_shared.h"
@@ -406,13 +407,13 @@ const gfx::GfxImage *SkinEngine::icon_at(SkinWindow &record, int pixels) const
             return nullptr;
         }
         QImage &target = icon->native_handle()->image;
-        const int dots_per_metre = target.dotsPerMeterX();
         target = icon_.pixmap(QSize(pixels, pixels), 1.0)
                      .toImage()
                      .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
-        target.setDotsPerMeterX(dots_per_metre);
-        target.setDotsPerMeterY(dots_per_metre);
+        // The resolution a new bitmap has, so that it is drawn pixel for pixel.
+        target.setDotsPerMeterX(gfx::kDotsPerMeter96);
+        target.setDotsPerMeterY(gfx::kDotsPerMeter96);
         record.icon = std::move(icon);
         record.icon_pixels = pixels;
     }
